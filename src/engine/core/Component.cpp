@@ -1,0 +1,34 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+World& Component::world() const { return gameObject_->world(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!gameObject_ || !gameObject_->born() || destroyed_) return;
+    if (!gameObject_->activeInHierarchy()) return;
+    if (on)
+        gameObject_->world().AwakeAndEnable(gameObject_);
+    else if (enabledCalled_)
+        gameObject_->world().DisableComponent(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::CancelInvoke() { world().CancelInvoke(this, nullptr); }
+
+std::string Component::TypeName() const {
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*this));
+    return type ? type->name : std::string(typeid(*this).name());
+}
+
+}  // namespace engine

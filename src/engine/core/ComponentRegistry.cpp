@@ -1,0 +1,83 @@
+#include "engine/core/ComponentRegistry.h"
+
+namespace engine {
+
+const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
+    for (auto& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+ComponentType& ComponentRegistry::Add(std::string name, std::type_index type) {
+    if (auto it = byName_.find(name); it != byName_.end()) {
+        ComponentType& existing = *it->second;
+        existing.fields.clear();
+        existing.type = type;
+        byType_[type] = &existing;
+        return existing;
+    }
+    auto owned = std::make_unique<ComponentType>();
+    owned->name = name;
+    owned->type = type;
+    ComponentType* raw = owned.get();
+    types_.push_back(std::move(owned));
+    byName_[name] = raw;
+    byType_[type] = raw;
+    return *raw;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::Find(const std::type_info& type) const {
+    auto it = byType_.find(std::type_index(type));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> names;
+    for (auto& t : types_) names.push_back(t->name);
+    return names;
+}
+
+void ComponentRegistry::SetOverride(std::string typeDotField, nlohmann::json value) {
+    for (auto& [key, v] : overrides_)
+        if (key == typeDotField) {
+            v = std::move(value);
+            return;
+        }
+    overrides_.emplace_back(std::move(typeDotField), std::move(value));
+}
+
+const nlohmann::json* ComponentRegistry::Override(std::string_view typeDotField) const {
+    for (auto& [key, v] : overrides_)
+        if (key == typeDotField) return &v;
+    return nullptr;
+}
+
+void ComponentRegistry::ApplyOverrides(Component& component) const {
+    if (overrides_.empty()) return;
+    const ComponentType* type = Find(typeid(component));
+    if (!type) return;
+    std::string prefix = type->name + ".";
+    for (auto& [key, value] : overrides_) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string field = key.substr(prefix.size());
+        const FieldInfo* info = type->FindField(field);
+        if (!info || !info->set) {
+            Debug::LogWarning("override " + key + ": " + type->name + " has no value field " + field);
+            continue;
+        }
+        if (!info->set(component, value))
+            Debug::LogWarning("override " + key + ": cannot use value " + value.dump());
+    }
+}
+
+}  // namespace engine
