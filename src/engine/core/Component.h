@@ -34,6 +34,10 @@ public:
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // The app went to the background (false) or came back (true).
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    // The app is about to quit.
+    virtual void OnApplicationQuit() {}
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;

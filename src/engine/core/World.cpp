@@ -245,6 +245,18 @@ bool World::LoadScene(std::string_view sceneName) {
     return true;
 }
 
+void World::BroadcastApplicationFocus(bool hasFocus) {
+    size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = updateList_[i]; c && c->enabledCalled_) c->OnApplicationFocus(hasFocus);
+}
+
+void World::BroadcastApplicationQuit() {
+    size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = updateList_[i]; c && c->enabledCalled_) c->OnApplicationQuit();
+}
+
 void World::RunFixedUpdate() {
     size_t n = updateList_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -62,6 +62,10 @@ public:
     bool LoadScene(std::string_view sceneName);
     const std::string& activeSceneName() const { return activeScene_; }
 
+    // Tells every live, active component that the app lost or regained focus / quits.
+    void BroadcastApplicationFocus(bool hasFocus);
+    void BroadcastApplicationQuit();
+
     void RunFixedUpdate();
     void RunUpdate();
     void RunInvokes();
