@@ -1,0 +1,19 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/ResourceService.h"
+
+// The facade game code loads content through; it reaches the ResourceService installed
+// with engine::Service<engine::ResourceService>. Without one every call logs and yields
+// nothing.
+namespace Resources {
+// Text asset by resource path ("DataTable/Clothes"), trying .csv, .txt and .json.
+std::optional<std::string> LoadText(std::string_view resourcePath);
+// Prefab template by resource path; copy it with World::Instantiate, never change it.
+engine::GameObject* Load(std::string_view resourcePath);
+// Every template directly in a folder, in file-name order.
+std::vector<engine::GameObject*> LoadAll(std::string_view folder);
+}  // namespace Resources
