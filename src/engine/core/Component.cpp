@@ -27,8 +27,9 @@ bool Component::isActiveAndEnabled() const {
 void Component::CancelInvoke() { world().CancelInvoke(this, nullptr); }
 
 std::string Component::TypeName() const {
-    const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*this));
-    return type ? type->name : std::string(typeid(*this).name());
+    const Component& self = *this;
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeid(self));
+    return type ? type->name : std::string(typeid(self).name());
 }
 
 }  // namespace engine

@@ -95,7 +95,8 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent,
     auto& registry = ComponentRegistry::Instance();
     for (auto& c : src->components()) {
         if (c->destroyed_) continue;
-        const ComponentType* type = registry.Find(typeid(*c));
+        const Component& original = *c;
+        const ComponentType* type = registry.Find(typeid(original));
         if (!type || !type->clone) {
             Debug::LogError("Instantiate: cannot copy component " + c->TypeName() + " of " + src->name());
             continue;
@@ -123,7 +124,8 @@ GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
     for (auto& [from, to] : pairs) {
         auto* c = dynamic_cast<Component*>(to);
         if (!c) continue;
-        const ComponentType* type = registry.Find(typeid(*c));
+        const Component& copy = *c;
+        const ComponentType* type = registry.Find(typeid(copy));
         for (auto& f : type->fields)
             if (f.isReference && f.remap) f.remap(*c, remap);
     }
