@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/prefs/Prefs.h"
+#include "game/foundation/ConstantVar.h"
+#include "game/run/LevelManager.h"
+
+using namespace game;
+
+namespace {
+
+struct LevelFixture : ::testing::Test {
+    engine::MemoryPreferencesStore store;
+    engine::ScopedService<engine::PreferencesStore> prefs{&store};
+    std::unique_ptr<World> world = std::make_unique<World>();
+
+    LevelManager* Make() {
+        return world->NewGameObject("LevelManager")->AddComponent<LevelManager>();
+    }
+    // A new process on the same saves: a fresh world reads the store again.
+    LevelManager* Relaunch() {
+        world = std::make_unique<World>();
+        return Make();
+    }
+};
+
+TEST_F(LevelFixture, FreshInstallStartsOnTheTutorialAndFinishingItAdvancesWithoutACompletion) {
+    LevelManager* lm = Make();
+    lm->isAlwaysLuckBox = false;
+    EXPECT_EQ(lm->GetCurrLevel(), 0);
+    EXPECT_TRUE(lm->isGuideLevel());
+    // The finish bookkeeping of a tutorial run: Complete, then LevelUpgrade.
+    lm->Complete();
+    lm->LevelUpgrade();
+    EXPECT_EQ(lm->GetCurrLevel(), 1);
+    EXPECT_EQ(lm->GetCompleteTimes(), 0);
+    EXPECT_FALSE(lm->IsLuckyBoxAfterLevel(-1));
+    EXPECT_EQ(Prefs::GetInt("PlayerPrefs_CurrentLevel", -1), 1);
+}
+
+TEST_F(LevelFixture, SecondPlaceCountsACompletionButKeepsTheLevel) {
+    store.SetInt("PlayerPrefs_CurrentLevel", 3);
+    LevelManager* lm = Make();
+    lm->Complete();  // no LevelUpgrade: not first
+    EXPECT_EQ(lm->GetCurrLevel(), 3);
+    EXPECT_EQ(lm->GetCompleteTimes(), 1);
+    EXPECT_EQ(lm->getKeyTimes, 1);
+    EXPECT_FALSE(lm->IsLevelUpgrade());
+}
+
+TEST_F(LevelFixture, LuckBoxFollowsTheCompletionSchedule) {
+    LevelManager* lm = Make();
+    lm->isAlwaysLuckBox = false;
+    struct Case {
+        int times;
+        bool luckBox;
+    } cases[] = {{0, false}, {1, true},  {2, false}, {5, false},  {6, true},  {7, false},
+                 {10, false}, {11, true}, {16, true}, {17, false}, {-1, false}};
+    for (auto c : cases) {
+        if (c.times == -1) continue;
+        EXPECT_EQ(lm->IsLuckyBoxAfterLevel(c.times), c.luckBox) << "times " << c.times;
+    }
+    lm->completeTimes = 6;
+    EXPECT_TRUE(lm->IsLuckyBoxAfterLevel(-1));
+    lm->isAlwaysLuckBox = true;
+    for (auto c : cases) EXPECT_TRUE(lm->IsLuckyBoxAfterLevel(c.times));
+}
+
+TEST_F(LevelFixture, BonusLevelPrecedesLevelsFourSevenTen) {
+    LevelManager* lm = Make();
+    struct Case {
+        int level;
+        bool bonus;
+    } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, true},
+                 {5, false}, {7, true},  {10, true}, {11, false}};
+    for (auto c : cases) EXPECT_EQ(lm->IsBonusAfterLevel(c.level), c.bonus) << "level " << c.level;
+    // Winning level 3 makes the current level 4: the bonus level comes next.
+    store.SetInt("PlayerPrefs_CurrentLevel", 3);
+    lm = Relaunch();
+    lm->Complete();
+    lm->LevelUpgrade();
+    EXPECT_TRUE(lm->IsBonusAfterLevel(-1));
+    lm->isBonusAfterLevel = true;
+    EXPECT_TRUE(lm->IsBonusAfterLevel(2));
+}
+
+TEST_F(LevelFixture, ABonusLevelChangesNoCounter) {
+    store.SetInt("PlayerPrefs_CurrentLevel", 4);
+    LevelManager* lm = Make();
+    lm->isBonusLevel = true;
+    lm->SetBonusLevel();
+    lm->Complete();
+    lm->LevelUpgrade();
+    EXPECT_EQ(lm->GetCurrLevel(), 4);
+    EXPECT_EQ(lm->GetCompleteTimes(), 0);
+    EXPECT_EQ(lm->getKeyTimes, 0);
+    EXPECT_FALSE(lm->isGuideLevel());
+    lm = Relaunch();
+    EXPECT_TRUE(lm->isBonusLevel);
+}
+
+TEST_F(LevelFixture, KeyScheduleBeforeAndAfterTheThirdKey) {
+    store.SetInt("PlayerPrefs_CurrentLevel", 2);
+    LevelManager* lm = Make();
+    EXPECT_FALSE(lm->ExitKeyInLevel(0));  // nothing finished yet
+    lm->Complete();
+    EXPECT_TRUE(lm->ExitKeyInLevel(0));
+    lm->GetKey();
+    EXPECT_FALSE(lm->ExitKeyInLevel(0));  // the level after a key has none
+    lm->Complete();
+    EXPECT_TRUE(lm->ExitKeyInLevel(0));
+    lm->GetKey();
+    lm->Complete();
+    lm->GetKey();  // the third key
+    EXPECT_EQ(lm->totalGetKeyTimes, 3);
+    lm->Complete();
+    EXPECT_FALSE(lm->ExitKeyInLevel(0));  // one finish is not enough any more
+    lm->Complete();
+    EXPECT_TRUE(lm->ExitKeyInLevel(0));
+    lm->GetKey();
+    EXPECT_EQ(lm->totalGetKeyTimes, 4);
+    EXPECT_EQ(Prefs::GetInt("PlayerPrefs_TotalGetKeyTimes", 0), 3);  // the saved count stops at 3
+    lm->isEndless = true;
+    lm->isAlwaysKey = true;
+    EXPECT_FALSE(lm->ExitKeyInLevel(0));
+    lm->isEndless = false;
+    EXPECT_TRUE(lm->ExitKeyInLevel(0));
+}
+
+TEST_F(LevelFixture, CollectTimesStopAtTwentyFive) {
+    LevelManager* lm = Make();
+    for (int i = 0; i < 40; ++i) lm->AddCollectTimes();
+    EXPECT_EQ(lm->GetCollectTimes(), 25);
+    EXPECT_EQ(Prefs::GetInt("PlayerPrefs_CollectTimes", 0), 25);
+    struct Case {
+        int rounds;
+        float rate;
+    } cases[] = {{0, 15}, {9, 15}, {10, 6.667f}, {24, 6.667f}, {25, 4}};
+    for (auto c : cases) EXPECT_FLOAT_EQ(LevelManager::RateOfLevelByRounds(c.rounds), c.rate);
+}
+
+TEST_F(LevelFixture, EveryCounterSurvivesARelaunch) {
+    store.SetInt("PlayerPrefs_CurrentLevel", 5);
+    LevelManager* lm = Make();
+    lm->Complete();
+    lm->GetKey();
+    lm->LevelUpgrade();
+    lm->AddCollectTimes();
+    lm = Relaunch();
+    EXPECT_EQ(lm->currLevel, 6);
+    EXPECT_EQ(lm->completeTimes, 1);
+    EXPECT_EQ(lm->getKeyTimes, 0);
+    EXPECT_EQ(lm->totalGetKeyTimes, 1);
+    EXPECT_EQ(lm->collectTimes, 1);
+    EXPECT_FALSE(lm->isLevelUpgrade);  // not saved: a relaunch forgets it
+}
+
+}  // namespace
