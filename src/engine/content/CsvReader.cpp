@@ -3,8 +3,12 @@
 namespace engine {
 
 namespace {
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 32;
+}
 }  // namespace
 
 bool CsvReader::ReadRow(Row& row) {

@@ -24,7 +24,10 @@ const std::vector<DialectCase>& Cases() {
         {"CRLF lines", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
         {"mixed line ends", "a\r\nb\rc\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
         {"blank lines are skipped", "a\n\n\r\n\nb", {{"a"}, {"b"}}},
-        {"leading control bytes of a line are skipped", "\x01\t\x1f" "a,b\n\tc", {{"a", "b"}, {"c"}}},
+        {"leading control bytes of a line are skipped",
+         "\x01\t\x1f"
+         "a,b\n\tc",
+         {{"a", "b"}, {"c"}}},
         {"spaces are kept", " a , b ", {{" a ", " b "}}},
         {"control bytes inside a line are kept", "a\tb,c", {{"a\tb", "c"}}},
         {"empty cells in the middle", "a,,b", {{"a", "", "b"}}},
@@ -51,7 +54,9 @@ const std::vector<DialectCase>& Cases() {
         {"unterminated quote at the very end", "a,\"", {{"a", ""}}},
         {"only control bytes", "\r\n\n\x05", {}},
         {"empty text", "", {}},
-        {"utf-8 is passed through", "\xc3\xa9t\xc3\xa9,\xe2\x82\xac", {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
+        {"utf-8 is passed through",
+         "\xc3\xa9t\xc3\xa9,\xe2\x82\xac",
+         {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
     };
     return cases;
 }
