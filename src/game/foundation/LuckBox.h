@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/foundation/BoxNumber.h"
+#include "game/foundation/EnumNames.h"
+#include "game/foundation/RecordFields.h"
+
+namespace game {
+
+// A row of "Reward/luckbox": one luck-box prize (kept for designers).
+struct LuckBox {
+    enum class ItemType { helmet = 0, coin = 1 };
+
+    int id = 0;
+    ItemType item = ItemType::helmet;
+    std::string number;          // "a" or "a-b": drawn from a up to b, b excluded
+    std::vector<char> sep{'-'};  // characters that split `number`
+    int probability = 0;
+
+    ItemType GetItemType() const { return item; }
+    // As CustomBox::GetNumber.
+    int GetNumber() { return number_.Draw(number, sep, "luckbox", id); }
+
+    static const RecordFields<LuckBox>& Fields();
+
+private:
+    BoxNumber number_;
+};
+
+template <>
+struct EnumNames<LuckBox::ItemType> {
+    static constexpr std::pair<std::string_view, LuckBox::ItemType> entries[] = {
+        {"helmet", LuckBox::ItemType::helmet},
+        {"coin", LuckBox::ItemType::coin},
+    };
+};
+
+inline const RecordFields<LuckBox>& LuckBox::Fields() {
+    static const auto fields = RecordFields<LuckBox>()
+                                   .Field("id", &LuckBox::id)
+                                   .Field("item", &LuckBox::item)
+                                   .Field("number", &LuckBox::number)
+                                   .Field("sep", &LuckBox::sep)
+                                   .Field("probability", &LuckBox::probability);
+    return fields;
+}
+
+}  // namespace game
