@@ -1,0 +1,237 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/JsonMath.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderScene.h"
+
+namespace engine {
+
+void from_json(const nlohmann::json& j, FloatRange& r) {
+    if (j.is_number()) {
+        r = FloatRange(j.get<float>());
+    } else if (j.is_array() && j.size() == 2) {
+        r = FloatRange(j[0].get<float>(), j[1].get<float>());
+    } else if (j.is_object()) {
+        r = FloatRange(j.at("min").get<float>(), j.at("max").get<float>());
+    } else {
+        throw nlohmann::json::type_error::create(302, "a number or [min, max] expected", &j);
+    }
+}
+
+void from_json(const nlohmann::json& j, ParticleBurst& b) {
+    b.time = j.value("time", 0.0f);
+    b.count = j.value("count", 10);
+}
+
+void from_json(const nlohmann::json& j, ParticleShape& s) {
+    std::string name = j.get<std::string>();
+    if (name == "cone")
+        s = ParticleShape::Cone;
+    else if (name == "sphere")
+        s = ParticleShape::Sphere;
+    else if (name == "box")
+        s = ParticleShape::Box;
+    else
+        throw nlohmann::json::type_error::create(302, "shape must be cone, sphere or box", &j);
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : Component(other),
+      duration(other.duration),
+      looping(other.looping),
+      playOnAwake(other.playOnAwake),
+      rateOverTime(other.rateOverTime),
+      bursts(other.bursts),
+      startLifetime(other.startLifetime),
+      startSpeed(other.startSpeed),
+      startSize(other.startSize),
+      startColor(other.startColor),
+      sizeOverLifetimeStart(other.sizeOverLifetimeStart),
+      sizeOverLifetimeEnd(other.sizeOverLifetimeEnd),
+      colorOverLifetimeStart(other.colorOverLifetimeStart),
+      colorOverLifetimeEnd(other.colorOverLifetimeEnd),
+      gravityModifier(other.gravityModifier),
+      drag(other.drag),
+      shape(other.shape),
+      shapeAngle(other.shapeAngle),
+      shapeRadius(other.shapeRadius),
+      shapeBoxSize(other.shapeBoxSize),
+      maxParticles(other.maxParticles),
+      worldSpace(other.worldSpace),
+      materialDescription(other.materialDescription),
+      material_(other.material_) {}  // a copy starts with no particles and not playing
+
+void ParticleSystem::Awake() {
+    // Each system draws from its own generator so effects never shift the game's
+    // random sequence; the seed still comes from it, so a seeded run repeats.
+    rng_ = static_cast<uint32_t>(Random::Range(1, 0x7FFFFFFF));
+    EnsureStorage();
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() { RenderScene::Current().Add(this); }
+void ParticleSystem::OnDisable() { RenderScene::Current().Remove(this); }
+
+void ParticleSystem::Update() { Simulate(world().clock().deltaTime); }
+
+void ParticleSystem::EnsureStorage() {
+    size_t want = static_cast<size_t>(std::max(maxParticles, 0));
+    if (particles_.capacity() < want) particles_.reserve(want);
+}
+
+void ParticleSystem::Play() {
+    EnsureStorage();
+    std::stable_sort(bursts.begin(), bursts.end(),
+                     [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    playing_ = emitting_ = true;
+    cycleTime_ = 0;
+    emissionDebt_ = 0;
+    nextBurst_ = 0;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = emitting_ = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+float ParticleSystem::Random01() {
+    // xorshift32
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+void ParticleSystem::Emit(int count) {
+    EnsureStorage();
+    for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne() {
+    size_t limit = std::min(particles_.capacity(), static_cast<size_t>(std::max(maxParticles, 0)));
+    if (particles_.size() >= limit) return;
+    auto pick = [&](const FloatRange& r) { return r.min + (r.max - r.min) * Random01(); };
+    Vec3 localPos{0, 0, 0}, localDir{0, 0, 1};
+    constexpr float kTwoPi = 6.2831853f;
+    switch (shape) {
+        case ParticleShape::Cone: {
+            float a = Random01() * kTwoPi, r = std::sqrt(Random01()) * shapeRadius;
+            localPos = {std::cos(a) * r, std::sin(a) * r, 0};
+            float tilt = glm::radians(std::clamp(shapeAngle, 0.0f, 90.0f)) * std::sqrt(Random01());
+            float b = Random01() * kTwoPi;
+            localDir = {std::sin(tilt) * std::cos(b), std::sin(tilt) * std::sin(b), std::cos(tilt)};
+            break;
+        }
+        case ParticleShape::Sphere: {
+            float z = Random01() * 2 - 1, a = Random01() * kTwoPi;
+            float s = std::sqrt(std::max(0.0f, 1 - z * z));
+            localDir = {s * std::cos(a), s * std::sin(a), z};
+            localPos = localDir * (shapeRadius * std::cbrt(Random01()));
+            break;
+        }
+        case ParticleShape::Box:
+            localPos = (Vec3(Random01(), Random01(), Random01()) - 0.5f) * shapeBoxSize;
+            localDir = {0, 0, 1};
+            break;
+    }
+    Particle p;
+    if (worldSpace) {
+        const Transform& t = transform();
+        p.position = t.position() + t.rotation() * localPos;
+        p.velocity = t.rotation() * localDir * pick(startSpeed);
+    } else {
+        p.position = localPos;
+        p.velocity = localDir * pick(startSpeed);
+    }
+    p.lifetime = std::max(pick(startLifetime), 1e-3f);
+    p.size = pick(startSize);
+    p.color = startColor;
+    particles_.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt < 0) dt = 0;
+    // Age and move the live ones; the dead are swapped out (order does not matter).
+    Vec3 gravity{0, -9.81f * gravityModifier, 0};
+    if (!worldSpace) gravity = glm::inverse(transform().rotation()) * gravity;
+    float keep = std::max(0.0f, 1.0f - drag * dt);
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity = p.velocity * keep + gravity * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+    if (emitting_) {
+        float cycle = std::max(duration, 1e-3f);
+        float end = cycleTime_ + dt;
+        // Bursts due in this step, across a cycle boundary when looping.
+        while (true) {
+            float stepEnd = std::min(end, cycle);
+            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= stepEnd) {
+                Emit(bursts[nextBurst_].count);
+                ++nextBurst_;
+            }
+            emissionDebt_ += rateOverTime * (stepEnd - cycleTime_);
+            int n = static_cast<int>(emissionDebt_);
+            if (n > 0) {
+                emissionDebt_ -= static_cast<float>(n);
+                Emit(n);
+            }
+            if (end < cycle) {
+                cycleTime_ = end;
+                break;
+            }
+            if (!looping) {
+                emitting_ = false;
+                cycleTime_ = cycle;
+                break;
+            }
+            end -= cycle;
+            cycleTime_ = 0;
+            nextBurst_ = 0;
+            if (end <= 0) break;
+        }
+    }
+    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+float ParticleSystem::CurrentSize(const Particle& p) const {
+    float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    return p.size * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
+}
+
+Color ParticleSystem::CurrentColor(const Particle& p) const {
+    float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    Color over{mix(colorOverLifetimeStart.r, colorOverLifetimeEnd.r), mix(colorOverLifetimeStart.g, colorOverLifetimeEnd.g),
+               mix(colorOverLifetimeStart.b, colorOverLifetimeEnd.b), mix(colorOverLifetimeStart.a, colorOverLifetimeEnd.a)};
+    return {p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a};
+}
+
+Mat4 ParticleSystem::simulationToWorld() const {
+    if (worldSpace) return Mat4(1.0f);
+    const Transform& t = transform();
+    return glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+Material* ParticleSystem::sharedMaterial() const {
+    if (!material_) material_ = RenderAssets::Current().MaterialFrom(materialDescription);
+    return material_.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+// A value drawn uniformly from [min, max]; content writes a number or [min, max].
+struct FloatRange {
+    float min = 0, max = 0;
+    FloatRange() = default;
+    FloatRange(float v) : min(v), max(v) {}
+    FloatRange(float a, float b) : min(a), max(b) {}
+};
+void from_json(const nlohmann::json& j, FloatRange& r);
+
+// A number of particles emitted at once, `time` seconds into each cycle.
+struct ParticleBurst {
+    float time = 0;
+    int count = 10;
+};
+void from_json(const nlohmann::json& j, ParticleBurst& b);
+
+enum class ParticleShape { Cone, Sphere, Box };
+void from_json(const nlohmann::json& j, ParticleShape& s);
+
+// One live particle.
+struct Particle {
+    Vec3 position{0, 0, 0};  // world space (or local, when not simulating in world space)
+    Vec3 velocity{0, 0, 0};
+    float age = 0;
+    float lifetime = 1;
+    float size = 1;
+    Color color{};
+};
+
+// CPU particles: emission over time and in bursts from a cone, sphere or box, with
+// gravity, size and colour over life, drawn as camera-facing quads. Storage for
+// `maxParticles` is made once, so emitting never allocates; when full, new particles
+// are skipped.
+class ParticleSystem : public Component {
+public:
+    // Emission cycle.
+    float duration = 1;   // seconds per cycle
+    bool looping = true;  // start another cycle when one ends
+    bool playOnAwake = true;
+    float rateOverTime = 10;  // particles per second
+    std::vector<ParticleBurst> bursts;
+    // Each particle at birth.
+    FloatRange startLifetime{1};
+    FloatRange startSpeed{2};
+    FloatRange startSize{0.3f};
+    Color startColor{};
+    // Over its life (multipliers, start -> end).
+    float sizeOverLifetimeStart = 1, sizeOverLifetimeEnd = 1;
+    Color colorOverLifetimeStart{1, 1, 1, 1};
+    Color colorOverLifetimeEnd{1, 1, 1, 1};
+    float gravityModifier = 0;  // x 9.81 downwards
+    float drag = 0;             // fraction of speed lost per second
+    // Where particles start and which way they fly (local +z for cone and box).
+    ParticleShape shape = ParticleShape::Cone;
+    float shapeAngle = 25;   // cone half angle, degrees
+    float shapeRadius = 0.2f;
+    Vec3 shapeBoxSize{1, 1, 1};
+    int maxParticles = 200;
+    bool worldSpace = true;  // particles stay where they were born when the emitter moves
+    // How particles are drawn (RenderAssets material description). Untextured
+    // particles are soft round dots.
+    nlohmann::json materialDescription = {{"mode", "transparent"}, {"shader", "unlit"}};
+
+    ParticleSystem() = default;
+    ParticleSystem(const ParticleSystem& other);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Starts (or restarts) the cycle; live particles stay.
+    void Play();
+    // Stops emitting; live particles finish their life unless `clear`.
+    void Stop(bool clear = false);
+    // Removes every live particle.
+    void Clear();
+    // Emits `count` particles now (as many as fit).
+    void Emit(int count);
+    // Playing: started and not stopped, and (without looping) its cycle or its
+    // particles not yet over.
+    bool IsPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    // Playing or still has live particles.
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+
+    // Advances the system by `dt` seconds (Update calls it with the frame's scaled time).
+    void Simulate(float dt);
+
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    size_t capacity() const { return particles_.capacity(); }
+    // Size and colour of a particle now, after its over-life curves.
+    float CurrentSize(const Particle& p) const;
+    Color CurrentColor(const Particle& p) const;
+    // Where particle positions are relative to (identity in world space).
+    Mat4 simulationToWorld() const;
+    Material* sharedMaterial() const;
+
+private:
+    void EnsureStorage();
+    void EmitOne();
+    float Random01();
+
+    std::vector<Particle> particles_;
+    float cycleTime_ = 0;
+    float emissionDebt_ = 0;
+    size_t nextBurst_ = 0;
+    bool playing_ = false;
+    bool emitting_ = false;
+    uint32_t rng_ = 0x9E3779B9u;
+    mutable std::shared_ptr<Material> material_;
+};
+
+}  // namespace engine

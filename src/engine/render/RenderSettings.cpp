@@ -1,0 +1,15 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/render/RenderScene.h"
+#include "engine/render/ShaderGlobals.h"
+
+namespace engine {
+
+void RenderSettings::OnEnable() {
+    RenderScene::Current().Add(this);
+    if (curvePara >= 0) Shader::SetGlobalFloat("_CurvePara", curvePara);
+}
+
+void RenderSettings::OnDisable() { RenderScene::Current().Remove(this); }
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// One textured rectangle of the 2D overlay.
+struct OverlayQuad {
+    Rect rect;          // pixels, (0, 0) at the lower left of the frame
+    Rect uv;            // part of the texture, 0..1 with v = 0 at the top row of the image
+    const Texture* texture = nullptr;  // nullptr: plain colour
+    Color color{};
+};
+
+// The 2D pass drawn over the world each frame, in the order quads were added: the
+// base a UI toolkit draws its widgets with, plus a small debug text. Quads are kept
+// until the renderer has drawn the frame, then cleared.
+class SpriteBatch {
+public:
+    SpriteBatch() {
+        quads_.reserve(1024);
+        textVertices_.resize(kMaxTextLength * 300 * 4);
+    }
+    static constexpr size_t kMaxTextLength = 255;
+
+    void DrawQuad(Rect rect, Rect uvRect, const Texture* texture, Color color);
+    // Debug text with its top-left corner at `topLeft` (pixels, y up), letters about
+    // 6 x 7 pixels times `scale`; "\n" starts a new line. Text past kMaxTextLength
+    // characters is cut. No heap use.
+    void DrawText(Vec2 topLeft, std::string_view text, Color color, float scale = 2);
+    // Width in pixels of DrawText's output.
+    static float TextWidth(std::string_view text, float scale = 2);
+
+    const std::vector<OverlayQuad>& quads() const { return quads_; }
+    void Clear() { quads_.clear(); }
+
+private:
+    std::vector<OverlayQuad> quads_;
+    std::vector<unsigned char> textVertices_;  // stb_easy_font output, made once
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderScene.h"
+
+namespace engine {
+
+TrailRenderer::TrailRenderer(const TrailRenderer& other)
+    : Component(other),
+      time(other.time),
+      startWidth(other.startWidth),
+      endWidth(other.endWidth),
+      startColor(other.startColor),
+      endColor(other.endColor),
+      minVertexDistance(other.minVertexDistance),
+      emitting(other.emitting),
+      maxPoints(other.maxPoints),
+      materialDescription(other.materialDescription),
+      material_(other.material_) {}  // the copy starts without points
+
+void TrailRenderer::Awake() { EnsureStorage(); }
+void TrailRenderer::OnEnable() { RenderScene::Current().Add(this); }
+void TrailRenderer::OnDisable() { RenderScene::Current().Remove(this); }
+
+void TrailRenderer::EnsureStorage() {
+    size_t want = static_cast<size_t>(std::max(maxPoints, 2));
+    if (ring_.size() != want) {
+        ring_.assign(want, Point{});
+        head_ = 0;
+        count_ = 0;
+    }
+}
+
+void TrailRenderer::Clear() {
+    count_ = 0;
+    head_ = 0;
+}
+
+const TrailRenderer::Point& TrailRenderer::GetPoint(int i) const {
+    int n = static_cast<int>(ring_.size());
+    return ring_[static_cast<size_t>(((head_ - i) % n + n) % n)];
+}
+
+void TrailRenderer::LateUpdate() { Step(world().clock().time); }
+
+void TrailRenderer::Step(double now) {
+    if (ring_.empty()) EnsureStorage();
+    lastTime_ = now;
+    // Oldest points are at the back of the ring: drop them while expired.
+    while (count_ > 0 && now - GetPoint(count_ - 1).birth > static_cast<double>(time)) --count_;
+    if (!emitting) return;
+    Vec3 here = transform().position();
+    if (count_ > 0 && glm::length(here - GetPoint(0).position) < minVertexDistance) return;
+    int n = static_cast<int>(ring_.size());
+    head_ = (head_ + 1) % n;
+    ring_[static_cast<size_t>(head_)] = Point{here, now};
+    count_ = std::min(count_ + 1, n);
+}
+
+Material* TrailRenderer::sharedMaterial() const {
+    if (!material_) material_ = RenderAssets::Current().MaterialFrom(materialDescription);
+    return material_.get();
+}
+
+}  // namespace engine

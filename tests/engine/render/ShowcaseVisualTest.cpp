@@ -1,0 +1,134 @@
+// Renders the Showcase scene with the GL renderer under a (virtual) display and checks
+// the picture: a sky at the top, snow at the bottom, a box's shadow on the snow.
+// Skips when there is no display or no OpenGL 3.3 (run it through xvfb-run).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/content/ResourceService.h"
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/RenderSceneToPng.h"
+#include "engine/render/ShaderGlobals.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+    float luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // Average colour of a square of pixels around (x, y), y counted from the top row.
+    Rgb Average(int cx, int cy, int half = 3) const {
+        Rgb sum;
+        int n = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+            for (int x = cx - half; x <= cx + half; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                sum.r += p[0] / 255.0f;
+                sum.g += p[1] / 255.0f;
+                sum.b += p[2] / 255.0f;
+                ++n;
+            }
+        if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
+        return sum;
+    }
+};
+
+// The Showcase world loaded from content, with the render services of its own.
+struct ShowcaseFixture : ::testing::Test {
+    World world;
+    ScopedService<World> installedWorld{&world};
+    RenderScene scene;
+    ScopedService<RenderScene> installedScene{&scene};
+    ShaderGlobals globals;
+    ScopedService<ShaderGlobals> installedGlobals{&globals};
+    RenderAssets assets;
+    ScopedService<RenderAssets> installedAssets{&assets};
+    ResourceService resources{PD_TEST_CONTENT_DIR};
+
+    void SetUp() override {
+        RegisterRenderComponents();
+        assets.SetContentRoot(PD_TEST_CONTENT_DIR);
+        ASSERT_TRUE(resources.LoadScene(world, "Showcase"));
+    }
+};
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+TEST_F(ShowcaseFixture, RendersSkySnowAndABoxShadow) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to render the showcase";
+    const int width = 540, height = 960;
+    std::string file = std::string(PD_TEST_BINARY_DIR) + "/showcase.png";
+    RenderQuality quality;
+    quality.antiAliasing = 4;
+    OffscreenResult result = RenderSceneToPng(world, width, height, 90, file, &quality);
+    if (result.status == OffscreenStatus::NoDisplay) GTEST_SKIP() << "no usable OpenGL: " << result.message;
+    ASSERT_EQ(result.status, OffscreenStatus::Saved) << result.message;
+    EXPECT_GT(result.stats.shadowDrawCalls, 0);
+    EXPECT_LT(result.stats.drawCalls, 300);
+
+    Image img;
+    std::string error;
+    ASSERT_TRUE(ImageIO::Load(file, img.width, img.height, img.rgba, error)) << error;
+    ASSERT_EQ(img.width, width);
+    ASSERT_EQ(img.height, height);
+
+    // Not blank: many distinct colours.
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i < img.rgba.size() && seen.size() < 64; i += 4 * 97) {
+        uint32_t c = img.rgba[i] | (img.rgba[i + 1] << 8) | (img.rgba[i + 2] << 16);
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    EXPECT_GE(seen.size(), 32u) << "the frame looks flat";
+
+    // Sky near the top: blue, clearly bluer than red.
+    Rgb sky = img.Average(width / 2, 12, 6);
+    EXPECT_GT(sky.b, sky.r + 0.12f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+    EXPECT_GT(sky.b, 0.75f);
+
+    // Snow near the bottom: bright, white-blue.
+    Rgb snow = img.Average(width / 2, height - 20, 8);
+    EXPECT_GT(snow.luma(), 0.78f) << "snow " << snow.r << " " << snow.g << " " << snow.b;
+    EXPECT_GE(snow.b + 0.01f, snow.r);
+
+    // The crate's shadow: the ground point the sun sees through the middle of the box
+    // top is darker than open snow just in front of the box.
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    camera->SetTargetSize(width, height);
+    GameObject* crate = world.Find("Crate");
+    GameObject* sun = world.Find("Sun");
+    ASSERT_TRUE(crate && sun);
+    Vec3 dir = sun->GetComponent<Light>()->direction();
+    Vec3 top = crate->transform().position() + Vec3(0, 0.3f, 0);
+    Vec3 shadowPoint = top + dir * (top.y / -dir.y);
+    Vec3 openPoint = shadowPoint + Vec3(0, 0, -2.2f);
+    auto pixel = [&](Vec3 world) {
+        Vec3 s = camera->WorldToScreenPointBent(world, Shader::GetGlobalFloat("_CurvePara"));
+        return img.Average(static_cast<int>(s.x), height - 1 - static_cast<int>(s.y), 2);
+    };
+    Rgb shaded = pixel(shadowPoint), open = pixel(openPoint);
+    EXPECT_LT(shaded.luma(), open.luma() * 0.85f)
+        << "shadow " << shaded.luma() << " vs open snow " << open.luma();
+    EXPECT_GT(open.luma(), 0.75f);
+}
+
+}  // namespace
