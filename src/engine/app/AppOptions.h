@@ -27,6 +27,8 @@ struct AppOptions {
     std::string scene;     // start in this scene instead of the game's own start
     std::vector<std::pair<std::string, std::string>> sets;  // --set Name=value, in order
     bool help = false;
+    // Where content/ lives; set by the game from its build (not a command-line flag).
+    std::string contentDir;
 };
 
 // Parses argv. On a bad argument returns false and explains in `error`.

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/foundation/EnumJson.h"
 #include "game/foundation/MSingleton.h"
 
 namespace game {
@@ -60,6 +61,15 @@ public:
 
 private:
     bool isRestarting = false;
+};
+
+template <>
+struct EnumNames<GameController::NewViewType> {
+    using V = GameController::NewViewType;
+    static constexpr std::pair<std::string_view, V> entries[] = {
+        {"None", V::None},           {"FirstPos", V::FirstPos},   {"RightBackPos", V::RightBackPos},
+        {"LeftBackPos", V::LeftBackPos}, {"LeftForwardPos", V::LeftForwardPos}, {"LowPos", V::LowPos},
+        {"RightPos", V::RightPos},   {"RightForwardPos", V::RightForwardPos}};
 };
 
 }  // namespace game

@@ -1,0 +1,15 @@
+#include "game/GameComponents.h"
+
+#include "game/foundation/FoundationComponents.h"
+#include "game/presentation/PresentationComponents.h"
+#include "game/run/RunComponents.h"
+#include "game/services/ServiceComponents.h"
+
+namespace game {
+void RegisterGameComponents() {
+    RegisterFoundationComponents();
+    RegisterRunComponents();
+    RegisterPresentationComponents();
+    RegisterServiceComponents();
+}
+}  // namespace game

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace game {
+// Registers the presentation components (quality classes, ...) with their designer fields.
+void RegisterPresentationComponents();
+}  // namespace game
