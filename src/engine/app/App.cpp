@@ -8,6 +8,7 @@
 #include "engine/content/ContentRoot.h"
 #include "engine/content/ResourceService.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/input/InputService.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
 
@@ -30,11 +31,17 @@ void App::InstallServices() {
     Service<PreferencesStore>::Set(prefs_.get());
     Service<ResourceService>::Set(resources_.get());
     Service<HostActivity>::Set(host_.get());
+    Service<InputService>::Set(input_.get());
+    Service<SystemInfo>::Set(&systemInfo_);
+    Service<QualitySettings>::Set(&qualitySettings_);
     installed_ = true;
 }
 
 void App::UninstallServices() {
     if (!installed_) return;
+    Service<QualitySettings>::Set(nullptr);
+    Service<SystemInfo>::Set(nullptr);
+    Service<InputService>::Set(nullptr);
     Service<HostActivity>::Set(nullptr);
     Service<ResourceService>::Set(nullptr);
     Service<PreferencesStore>::Set(nullptr);
@@ -65,6 +72,9 @@ bool App::Init() {
                : options_.ads == "slow" ? DesktopHost::AdReadiness::Slow
                                         : DesktopHost::AdReadiness::Ready;
     host_ = std::make_unique<DesktopHost>(host);
+    systemInfo_.systemMemorySize = static_cast<int>(DesktopHost::ReadSystemMemoryMegabytes());
+    input_ = std::make_unique<InputService>();
+    input_->SetScreenSize(options_.windowWidth, options_.windowHeight);
     world_ = std::make_unique<World>();
     world_->SetSceneLoader(resources_->SceneLoader());
     InstallServices();
@@ -96,6 +106,7 @@ void App::Frame() {
     }
     lastFrame_ = now;
     clock.BeginFrame(realDelta);
+    input_->BeginFrame();
     host_->Update(clock.unscaledDeltaTime);
 
     int steps = clock.TakeFixedSteps();

@@ -7,6 +7,8 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/core/Core.h"
+#include "engine/core/QualitySettings.h"
+#include "engine/core/SystemInfo.h"
 
 namespace engine {
 
@@ -14,6 +16,7 @@ class MessageBus;
 class PreferencesStore;
 class ResourceService;
 class DesktopHost;
+class InputService;
 
 // The running game: every engine service, the world, and the frame loop in the order
 // the components rely on (input, fixed steps with physics, Update, delayed calls and
@@ -43,6 +46,9 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     DesktopHost& host() { return *host_; }
     PreferencesStore& prefs() { return *prefs_; }
+    InputService& input() { return *input_; }
+    SystemInfo& systemInfo() { return systemInfo_; }
+    QualitySettings& qualitySettings() { return qualitySettings_; }
     ResourceService& resources() { return *resources_; }
     int framesRun() const { return frames_; }
 
@@ -66,6 +72,9 @@ private:
     std::unique_ptr<PreferencesStore> prefs_;
     std::unique_ptr<ResourceService> resources_;
     std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<InputService> input_;
+    SystemInfo systemInfo_;
+    QualitySettings qualitySettings_;
     // Last: destroyed first, so components' OnDestroy still reach every service.
     std::unique_ptr<World> world_;
     bool installed_ = false;

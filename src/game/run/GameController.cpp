@@ -1,6 +1,7 @@
 #include "game/run/GameController.h"
 
 #include "engine/bus/Messenger.h"
+#include "engine/input/Input.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/services/Platform.h"
 
@@ -13,6 +14,8 @@ void GameController::Awake() {
 
 void GameController::Start() {
     Messenger::Broadcast(ConstantVar::Messenger_StartGame);
+    // One finger drives the rider; a second touch must not steal the press.
+    Input::SetMultiTouchEnabled(false);
 }
 
 void GameController::RestartGame() {
