@@ -10,6 +10,7 @@
 #include "engine/host/DesktopHost.h"
 #include "engine/input/InputService.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ void App::InstallServices() {
     Service<World>::Set(world_.get());
     Service<Clock>::Set(&world_->clock());
     Service<MessageBus>::Set(bus_.get());
+    Service<TweenManager>::Set(tweens_.get());
     Service<PreferencesStore>::Set(prefs_.get());
     Service<ResourceService>::Set(resources_.get());
     Service<HostActivity>::Set(host_.get());
@@ -45,6 +47,7 @@ void App::UninstallServices() {
     Service<HostActivity>::Set(nullptr);
     Service<ResourceService>::Set(nullptr);
     Service<PreferencesStore>::Set(nullptr);
+    Service<TweenManager>::Set(nullptr);
     Service<MessageBus>::Set(nullptr);
     Service<Clock>::Set(nullptr);
     Service<World>::Set(nullptr);
@@ -60,6 +63,7 @@ bool App::Init() {
     dataDir_ = ResolveDataDir(options_);
 
     bus_ = std::make_unique<MessageBus>();
+    tweens_ = std::make_unique<TweenManager>();
     prefs_ = SqlitePreferencesStore::Open(std::filesystem::path(dataDir_) / "prefs.sqlite");
     if (!prefs_) {
         logger_.Write(LogLevel::Error, "saves cannot be kept in " + dataDir_ + "; this run keeps them in memory only");
@@ -115,6 +119,7 @@ void App::Frame() {
     }
     world_->RunUpdate();
     world_->RunInvokes();
+    tweens_->Update(clock.deltaTime, clock.unscaledDeltaTime);
     world_->RunLateUpdate();
     world_->FlushDestroyed();
     ++frames_;

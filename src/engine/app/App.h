@@ -13,6 +13,7 @@
 namespace engine {
 
 class MessageBus;
+class TweenManager;
 class PreferencesStore;
 class ResourceService;
 class DesktopHost;
@@ -69,6 +70,7 @@ private:
     Logger logger_;
     RandomService random_;
     std::unique_ptr<MessageBus> bus_;
+    std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PreferencesStore> prefs_;
     std::unique_ptr<ResourceService> resources_;
     std::unique_ptr<DesktopHost> host_;
