@@ -190,6 +190,8 @@ void Synthesizer::RenderVoice(std::vector<float>& buffer, const Voice& voice, do
                 s = noise.Next();
                 break;
         }
+        // A partial above the Nyquist frequency would fold back as a stray tone.
+        if (voice.wave != Wave::Noise && f >= 0.5 * rate) s = 0;
         phase += dt;
         if (phase >= 1.0) phase -= 1.0;
         if (voice.filter.type != Filter::Type::None) {
