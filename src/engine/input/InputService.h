@@ -33,7 +33,7 @@ namespace engine {
 //
 // Nothing here allocates per frame: touches live in fixed arrays.
 class InputService {
-  public:
+public:
     static constexpr int kMaxTouches = 10;
     static constexpr int kMouseButtons = 3;
 
@@ -57,7 +57,9 @@ class InputService {
     void InjectTouchEnd(int id, Vec2 position);
     void InjectKey(Key key, bool down);
 
-    // The screen (window) size in pixels. Tells the resize listeners when it changes.
+    // The screen (window) size, in the units SDL reports mouse positions in (window
+    // pixels; equal to drawable pixels unless the window asks for high DPI). Tells the
+    // resize listeners when it changes.
     void SetScreenSize(int width, int height);
 
     // --- queries ----------------------------------------------------------------
@@ -97,7 +99,7 @@ class InputService {
     int AddResizeListener(ResizeListener listener);
     void RemoveResizeListener(int id);
 
-  private:
+private:
     enum class EventKind : uint8_t { Begin, Move, End };
     struct TouchEvent {
         int id;
