@@ -88,8 +88,9 @@ void ParticleSystem::EnsureStorage() {
 
 void ParticleSystem::Play() {
     EnsureStorage();
-    std::stable_sort(bursts.begin(), bursts.end(),
-                     [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    // Bursts in time order (an insertion sort: a handful of entries, and no allocation).
+    for (size_t i = 1; i < bursts.size(); ++i)
+        for (size_t k = i; k > 0 && bursts[k].time < bursts[k - 1].time; --k) std::swap(bursts[k], bursts[k - 1]);
     playing_ = emitting_ = true;
     cycleTime_ = 0;
     emissionDebt_ = 0;

@@ -119,7 +119,10 @@ void Renderer::Render(World& world, int width, int height) {
     cameras_.clear();
     for (Camera* c : RenderScene::Current().cameras())
         if (&c->world() == &world && c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in the order the cameras were enabled. An insertion sort: there are
+    // few cameras, and std::stable_sort would allocate every frame.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t k = i; k > 0 && cameras_[k]->depth < cameras_[k - 1]->depth; --k) std::swap(cameras_[k], cameras_[k - 1]);
     // The game's quality settings, when installed, win over the renderer's own.
     if (const QualitySettings* q = Service<QualitySettings>::Get()) {
         quality_.shadows = q->shadows;
@@ -216,8 +219,11 @@ void Renderer::BuildPass(World& world, Camera& camera) {
         return a.receiveShadows < b.receiveShadows;
     });
     // Transparent: far to near, merging neighbours that happen to match.
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+    // (std::sort with a full order rather than std::stable_sort, which allocates.)
+    std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.model < b.model;
+    });
     auto emit = [&](const std::vector<Visible>& items, uint32_t& begin, uint32_t& end) {
         begin = static_cast<uint32_t>(frame_.batches.size());
         for (const Visible& v : items) {
@@ -341,8 +347,10 @@ void Renderer::CollectDynamic(World& world, CameraPass& pass, const Camera& came
     for (TrailRenderer* tr : scene.trails())
         if (&tr->world() == &world && tr->positionCount() > 0 && LayerDrawn(camera.cullingMask, tr->gameObject()->layer()))
             dynamicItems_.push_back({viewDepth(tr->transform().position()), DynamicKind::Trail, tr});
-    std::stable_sort(dynamicItems_.begin(), dynamicItems_.end(),
-                     [](const DynamicItem& a, const DynamicItem& b) { return a.depth > b.depth; });
+    std::sort(dynamicItems_.begin(), dynamicItems_.end(), [](const DynamicItem& a, const DynamicItem& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.source < b.source;
+    });
     for (const DynamicItem& item : dynamicItems_) {
         uint32_t first = static_cast<uint32_t>(frame_.dynamicVertices.size());
         if (item.kind == DynamicKind::Particles) {

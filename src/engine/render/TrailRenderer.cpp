@@ -37,6 +37,7 @@ void TrailRenderer::EnsureStorage() {
 void TrailRenderer::Clear() {
     count_ = 0;
     head_ = 0;
+    hasLastDrop_ = false;
 }
 
 const TrailRenderer::Point& TrailRenderer::GetPoint(int i) const {
@@ -52,8 +53,12 @@ void TrailRenderer::Step(double now) {
     // Oldest points are at the back of the ring: drop them while expired.
     while (count_ > 0 && now - GetPoint(count_ - 1).birth > static_cast<double>(time)) --count_;
     if (!emitting) return;
+    // Measured from the last point dropped (even an expired one), so an object at
+    // rest leaves nothing.
     Vec3 here = transform().position();
-    if (count_ > 0 && glm::length(here - GetPoint(0).position) < minVertexDistance) return;
+    if (hasLastDrop_ && glm::length(here - lastDrop_) < minVertexDistance) return;
+    hasLastDrop_ = true;
+    lastDrop_ = here;
     int n = static_cast<int>(ring_.size());
     head_ = (head_ + 1) % n;
     ring_[static_cast<size_t>(head_)] = Point{here, now};

@@ -55,6 +55,8 @@ private:
     int head_ = 0;   // index of the newest point
     int count_ = 0;
     double lastTime_ = 0;
+    Vec3 lastDrop_{0, 0, 0};
+    bool hasLastDrop_ = false;
     mutable std::shared_ptr<Material> material_;
 };
 

@@ -49,7 +49,7 @@ struct Image {
 };
 
 // The Showcase world loaded from content, with the render services of its own.
-struct ShowcaseFixture : ::testing::Test {
+struct ShowcaseVisual : ::testing::Test {
     World world;
     ScopedService<World> installedWorld{&world};
     RenderScene scene;
@@ -73,7 +73,7 @@ bool HaveDisplay() {
     return (display && *display) || (wayland && *wayland);
 }
 
-TEST_F(ShowcaseFixture, RendersSkySnowAndABoxShadow) {
+TEST_F(ShowcaseVisual, RendersSkySnowAndABoxShadow) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to render the showcase";
     const int width = 540, height = 960;
     std::string file = std::string(PD_TEST_BINARY_DIR) + "/showcase.png";

@@ -1,0 +1,4 @@
+#pragma once
+// Every operator new of the render test program is counted, so a test can show that a
+// steady frame allocates nothing.
+long AllocationCount();
