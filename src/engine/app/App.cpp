@@ -4,12 +4,15 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioService.h"
 #include "engine/bus/MessageBus.h"
 #include "engine/content/ContentRoot.h"
 #include "engine/content/ResourceService.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/input/InputService.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
 
@@ -34,6 +37,7 @@ void App::InstallServices() {
     Service<ResourceService>::Set(resources_.get());
     Service<HostActivity>::Set(host_.get());
     Service<InputService>::Set(input_.get());
+    Service<AudioService>::Set(audio_.get());
     Service<SystemInfo>::Set(&systemInfo_);
     Service<QualitySettings>::Set(&qualitySettings_);
     installed_ = true;
@@ -43,6 +47,7 @@ void App::UninstallServices() {
     if (!installed_) return;
     Service<QualitySettings>::Set(nullptr);
     Service<SystemInfo>::Set(nullptr);
+    Service<AudioService>::Set(nullptr);
     Service<InputService>::Set(nullptr);
     Service<HostActivity>::Set(nullptr);
     Service<ResourceService>::Set(nullptr);
@@ -56,7 +61,13 @@ void App::UninstallServices() {
     installed_ = false;
 }
 
+void App::RegisterEngineComponents() {
+    RegisterRenderComponents();
+    RegisterAudioComponents();
+}
+
 bool App::Init() {
+    RegisterEngineComponents();
     started_ = std::chrono::steady_clock::now();
     lastFrame_ = started_;
     if (options_.seed) random_.Seed(*options_.seed);
@@ -77,6 +88,7 @@ bool App::Init() {
                                         : DesktopHost::AdReadiness::Ready;
     host_ = std::make_unique<DesktopHost>(host);
     systemInfo_.systemMemorySize = static_cast<int>(DesktopHost::ReadSystemMemoryMegabytes());
+    audio_ = OpenAudio(options_.headless);
     input_ = std::make_unique<InputService>();
     input_->SetScreenSize(options_.windowWidth, options_.windowHeight);
     world_ = std::make_unique<World>();

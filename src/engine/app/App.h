@@ -18,6 +18,7 @@ class PreferencesStore;
 class ResourceService;
 class DesktopHost;
 class InputService;
+class AudioService;
 
 // The running game: every engine service, the world, and the frame loop in the order
 // the components rely on (input, fixed steps with physics, Update, delayed calls and
@@ -30,8 +31,11 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Creates every service. False (with a log line) only when nothing can run.
+    // Creates every service and registers the engine's component types. False (with a
+    // log line) only when nothing can run.
     bool Init();
+    // Registers every engine component type (safe to call more than once).
+    static void RegisterEngineComponents();
     // Loads the first scene (the bootstrap scene of managers, or --scene).
     bool LoadStartScene(const std::string& sceneName);
     // Runs frames until the limit of the options, RequestQuit or a closed window, writes
@@ -48,6 +52,7 @@ public:
     DesktopHost& host() { return *host_; }
     PreferencesStore& prefs() { return *prefs_; }
     InputService& input() { return *input_; }
+    AudioService& audio() { return *audio_; }
     SystemInfo& systemInfo() { return systemInfo_; }
     QualitySettings& qualitySettings() { return qualitySettings_; }
     ResourceService& resources() { return *resources_; }
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<ResourceService> resources_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<InputService> input_;
+    std::unique_ptr<AudioService> audio_;
     SystemInfo systemInfo_;
     QualitySettings qualitySettings_;
     // Last: destroyed first, so components' OnDestroy still reach every service.

@@ -2,7 +2,12 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/services/Platform.h"
+#include "game/services/SoundsManager.h"
 
 namespace game {
-void RegisterServiceComponents() { engine::ComponentRegistry::Instance().Register<Platform>("Platform"); }
+void RegisterServiceComponents() {
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<Platform>("Platform");
+    registry.Register<SoundsManager>("SoundsManager").Field("audioDataArray", &SoundsManager::audioDataArray);
+}
 }  // namespace game

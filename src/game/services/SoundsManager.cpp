@@ -1,0 +1,147 @@
+#include "game/services/SoundsManager.h"
+
+#include "engine/audio/AudioService.h"
+#include "engine/prefs/Prefs.h"
+#include "game/foundation/ConstantVar.h"
+
+namespace game {
+
+void from_json(const nlohmann::json& j, SoundData& d) {
+    if (j.contains("type")) d.type = j.at("type").get<SoundsType>();
+    d.audioClip = j.value("audioClip", std::string(EnumNameOf(d.type)));
+    d.volume = j.value("volume", d.volume);
+    d.isLoop = j.value("isLoop", d.isLoop);
+    d.fadeInTime = j.value("fadeInTime", d.fadeInTime);
+    d.fadeOutTime = j.value("fadeOutTime", d.fadeOutTime);
+    d.intervalTime = j.value("intervalTime", d.intervalTime);
+}
+
+namespace {
+int Index(SoundsType type) {
+    int i = static_cast<int>(type);
+    return (i >= 0 && i < kSoundsTypeCount) ? i : -1;
+}
+}  // namespace
+
+bool SoundsManager::IsFlip(SoundsType t) {
+    return t == SoundsType::flip0 || t == SoundsType::flip1 || t == SoundsType::flip2 || t == SoundsType::flip3 ||
+           t == SoundsType::flip4;
+}
+
+std::shared_ptr<engine::AudioClip> SoundsManager::ClipOf(const SoundData& data) const {
+    return engine::CurrentAudio().GetClip(data.audioClip);
+}
+
+void SoundsManager::Awake() {
+    MSingleton::Awake();
+    isSoundOn = Prefs::GetInt(ConstantVar::PlayerPrefs_SoundOnOff, 1) > 0;
+    // A copied manager starts from its own sound list, not the original's players.
+    audioDataDic.fill(nullptr);
+    loopAudioSouceDic.fill(nullptr);
+    soundAudioSoundList.clear();
+    currFlipSound = nullptr;
+    soundAudioSoundList.reserve(16);
+    for (SoundData& data : audioDataArray) {
+        int i = Index(data.type);
+        if (i < 0 || audioDataDic[i]) continue;  // each kind once
+        audioDataDic[i] = &data;
+        if (data.isLoop) {
+            auto* player = gameObject()->AddComponent<engine::AudioSource>();
+            player->SetClip(ClipOf(data));
+            player->loop = true;
+            player->SetVolume(0);
+            player->SetEnabled(false);
+            loopAudioSouceDic[i] = player;
+        }
+        if (data.intervalTime > 0) lastPlayTimeDic[i] = Time::time();
+    }
+    isOpenSound = true;
+}
+
+const SoundData* SoundsManager::Data(SoundsType type) const {
+    int i = Index(type);
+    return i < 0 ? nullptr : audioDataDic[i];
+}
+
+engine::AudioSource* SoundsManager::LoopPlayer(SoundsType type) const {
+    int i = Index(type);
+    return i < 0 ? nullptr : loopAudioSouceDic[i];
+}
+
+void SoundsManager::PlaySound(SoundsType type) {
+    if (!isOpenSound || !isSoundOn) return;
+    int i = Index(type);
+    if (i < 0 || !audioDataDic[i]) return;
+    SoundData& data = *audioDataDic[i];
+    if (data.isLoop) {
+        if (data.isPlaying) return;
+        engine::AudioSource* player = loopAudioSouceDic[i];
+        player->SetEnabled(true);
+        player->SetVolume(0);
+        player->Play();
+        loopAudioFadeTweenDic[i].Kill();
+        // Fades run on real time: a pause screen stops the slide sound while the game
+        // clock stands still.
+        loopAudioFadeTweenDic[i] =
+            engine::Tween::To<float>(
+                this, [player] { return player->volume; }, [player](float v) { player->SetVolume(v); },
+                data.volume, data.fadeInTime)
+                .SetUpdate(true);
+        data.isPlaying = true;
+        return;
+    }
+    const float now = Time::time();
+    if (data.intervalTime > 0) {
+        if (now <= lastPlayTimeDic[i] + data.intervalTime) return;
+        lastPlayTimeDic[i] = now;
+    }
+    engine::AudioSource* player = nullptr;
+    for (engine::AudioSource* p : soundAudioSoundList)
+        if (!p->isPlaying()) {
+            player = p;
+            break;
+        }
+    if (IsFlip(type)) {
+        // Remembered below once we know which player takes it.
+    } else if (type == SoundsType::dead_player && currFlipSound && currFlipSound->isPlaying() &&
+               now - playFlipSoundTime < FlipCutByDeathTime) {
+        currFlipSound->Stop();
+        if (!player) player = currFlipSound;
+    }
+    if (!player) {
+        player = gameObject()->AddComponent<engine::AudioSource>();
+        soundAudioSoundList.push_back(player);
+    }
+    if (IsFlip(type)) {
+        currFlipSound = player;
+        playFlipSoundTime = now;
+    }
+    player->SetClip(ClipOf(data));
+    player->loop = false;
+    player->SetVolume(data.volume);
+    player->Play();
+}
+
+void SoundsManager::StopSound(SoundsType type) {
+    if (!isOpenSound || !isSoundOn) return;
+    int i = Index(type);
+    if (i < 0 || !audioDataDic[i] || !audioDataDic[i]->isLoop) return;
+    engine::AudioSource* player = loopAudioSouceDic[i];
+    if (!player->enabled() || !player->isPlaying()) return;
+    SoundData& data = *audioDataDic[i];
+    data.isPlaying = false;
+    loopAudioFadeTweenDic[i].Kill();
+    loopAudioFadeTweenDic[i] =
+        engine::Tween::To<float>(
+            this, [player] { return player->volume; }, [player](float v) { player->SetVolume(v); }, 0.0f,
+            data.fadeOutTime)
+            .SetUpdate(true)
+            .OnComplete([player] { player->Stop(); });
+}
+
+void SoundsManager::ClickSoundOnOffBtn() {
+    isSoundOn = !isSoundOn;
+    Prefs::SetInt(ConstantVar::PlayerPrefs_SoundOnOff, isSoundOn ? 1 : 0);
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/NullAudio.h"
+#include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/tween/TweenManager.h"
+#include "game/services/SoundsManager.h"
+
+using namespace game;
+using engine::NullAudio;
+
+namespace {
+
+struct SoundsFixture : ::testing::Test {
+    engine::MemoryPreferencesStore store;
+    engine::ScopedService<engine::PreferencesStore> prefs{&store};
+    std::unique_ptr<World> world = std::make_unique<World>();
+    std::unique_ptr<engine::ScopedService<World>> installedWorld;
+    std::unique_ptr<engine::ScopedService<engine::Clock>> installedClock;
+    engine::TweenManager tweens;
+    engine::ScopedService<engine::TweenManager> installedTweens{&tweens};
+    NullAudio audio;
+    engine::ScopedService<engine::AudioService> installedAudio{&audio};
+    SoundsManager* sounds = nullptr;
+
+    void SetUp() override { Launch(); }
+
+    // One start of the app: a fresh world whose manager reads the saved switch.
+    void Launch() {
+        installedClock.reset();
+        installedWorld.reset();
+        world = std::make_unique<World>();
+        installedWorld = std::make_unique<engine::ScopedService<World>>(world.get());
+        installedClock = std::make_unique<engine::ScopedService<engine::Clock>>(&world->clock());
+        GameObject* go = world->CreateObject("SoundsManager");
+        sounds = go->AddComponent<SoundsManager>();
+        auto data = [](SoundsType t, const char* clip, bool loop, float interval = 0) {
+            SoundData d;
+            d.type = t;
+            d.audioClip = clip;
+            d.volume = 0.8f;
+            d.isLoop = loop;
+            d.intervalTime = interval;
+            return d;
+        };
+        sounds->audioDataArray = {
+            data(SoundsType::bgm, "bgm", true),
+            data(SoundsType::slide_ori, "slide_ori", true),
+            // A long clip, so the flip is still sounding when the death comes late.
+            data(SoundsType::flip0, "bgm", false),
+            data(SoundsType::dead_player, "dead_player", false),
+            data(SoundsType::getCoin, "getCoin", false, 0.5f),
+            data(SoundsType::button, "button", false),
+            data(SoundsType::bgm, "victory", false),  // a kind listed twice keeps its first entry
+        };
+        world->Birth(go);
+    }
+    void Seconds(float s, float dt = 1.0f / 60) {
+        for (float t = 0; t < s - 1e-5f; t += dt) {
+            world->clock().BeginFrame(dt);
+            world->RunUpdate();
+            world->RunInvokes();
+            tweens.Update(world->clock().deltaTime, world->clock().unscaledDeltaTime);
+            world->RunLateUpdate();
+            world->FlushDestroyed();
+        }
+    }
+    int Plays(const std::string& clip) const {
+        int n = 0;
+        for (auto& r : audio.records()) n += r.kind == NullAudio::Record::Kind::Play && r.clip == clip;
+        return n;
+    }
+};
+
+TEST_F(SoundsFixture, EveryKindLoadsItsGeneratedClip) {
+    for (SoundsType t : {SoundsType::bgm, SoundsType::slide_ori, SoundsType::dead_player, SoundsType::getCoin,
+                         SoundsType::button}) {
+        const SoundData* d = sounds->Data(t);
+        ASSERT_NE(d, nullptr);
+        EXPECT_NE(engine::CurrentAudio().GetClip(d->audioClip), nullptr) << d->audioClip;
+    }
+    EXPECT_TRUE(sounds->Data(SoundsType::bgm)->isLoop);
+    EXPECT_EQ(sounds->Data(SoundsType::victory), nullptr);
+}
+
+TEST_F(SoundsFixture, ALoopFadesInOnceAndFadesOutThenStops) {
+    sounds->PlaySound(SoundsType::bgm);
+    engine::AudioSource* loop = sounds->LoopPlayer(SoundsType::bgm);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_NEAR(loop->volume, 0.0f, 1e-4);
+    Seconds(0.1f);
+    float midway = loop->volume;
+    EXPECT_GT(midway, 0.0f);
+    EXPECT_LT(midway, 0.8f);
+    sounds->PlaySound(SoundsType::bgm);  // already on: no restart, no second fade
+    Seconds(0.3f);
+    EXPECT_NEAR(loop->volume, 0.8f, 1e-3);
+    EXPECT_EQ(Plays("bgm"), 1);
+    // A pause screen stops the slide sound while the game clock stands still.
+    Time::SetTimeScale(0);
+    sounds->StopSound(SoundsType::bgm);
+    Seconds(0.2f);
+    EXPECT_FALSE(loop->isPlaying());
+    EXPECT_NEAR(loop->volume, 0.0f, 1e-4);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(SoundsFixture, AFlipIsCutByTheDeathSoundOnlyWithinOneAndAHalfSeconds) {
+    sounds->PlaySound(SoundsType::flip0);
+    Seconds(1.0f);
+    sounds->PlaySound(SoundsType::dead_player);
+    EXPECT_EQ(audio.PlayingCount(), 1);  // the flip went quiet, the death sounds
+    Seconds(0.1f);
+
+    sounds->PlaySound(SoundsType::flip0);
+    Seconds(1.6f);
+    sounds->PlaySound(SoundsType::dead_player);
+    EXPECT_EQ(audio.PlayingCount(), 2);  // after 1.5 s the flip plays on under the death
+}
+
+TEST_F(SoundsFixture, AnIntervalKeepsAOneShotFromRepeating) {
+    sounds->PlaySound(SoundsType::getCoin);  // right after set-up: still within the interval
+    EXPECT_EQ(Plays("getCoin"), 0);
+    Seconds(0.55f);
+    sounds->PlaySound(SoundsType::getCoin);
+    Seconds(0.2f);
+    sounds->PlaySound(SoundsType::getCoin);
+    EXPECT_EQ(Plays("getCoin"), 1);
+    Seconds(0.4f);
+    sounds->PlaySound(SoundsType::getCoin);
+    EXPECT_EQ(Plays("getCoin"), 2);
+}
+
+TEST_F(SoundsFixture, OneShotPlayersAreReusedWhenFree) {
+    sounds->PlaySound(SoundsType::button);
+    sounds->PlaySound(SoundsType::button);
+    EXPECT_EQ(sounds->OneShotPlayers().size(), 2u);
+    Seconds(2.0f);
+    sounds->PlaySound(SoundsType::button);
+    EXPECT_EQ(sounds->OneShotPlayers().size(), 2u);
+}
+
+TEST_F(SoundsFixture, TheSwitchSilencesNewSoundsAndSurvivesARelaunch) {
+    sounds->PlaySound(SoundsType::slide_ori);
+    Seconds(0.3f);
+    sounds->ClickSoundOnOffBtn();
+    EXPECT_FALSE(sounds->IsSoundOn());
+    EXPECT_EQ(Prefs::GetInt("PlayerPrefs_SoundOnOff", 1), 0);
+    sounds->PlaySound(SoundsType::button);
+    EXPECT_EQ(Plays("button"), 0);
+    sounds->StopSound(SoundsType::slide_ori);  // ignored while off
+    Seconds(0.5f);
+    EXPECT_TRUE(sounds->LoopPlayer(SoundsType::slide_ori)->isPlaying());
+
+    Launch();
+    EXPECT_FALSE(sounds->IsSoundOn());
+    sounds->ClickSoundOnOffBtn();
+    Launch();
+    EXPECT_TRUE(sounds->IsSoundOn());
+}
+
+}  // namespace
