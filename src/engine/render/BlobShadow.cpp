@@ -13,10 +13,16 @@ BlobShadow::GroundProbe& Probe() {
 }
 }  // namespace
 
-void BlobShadow::OnEnable() { RenderScene::Current().Add(this); }
-void BlobShadow::OnDisable() { RenderScene::Current().Remove(this); }
+void BlobShadow::OnEnable() {
+    RenderScene::Current().Add(this);
+}
+void BlobShadow::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
-void BlobShadow::SetGroundProbe(GroundProbe probe) { Probe() = std::move(probe); }
+void BlobShadow::SetGroundProbe(GroundProbe probe) {
+    Probe() = std::move(probe);
+}
 
 bool BlobShadow::Place(Vec3& center, Vec3& normal, float& diameter, float& alpha) const {
     Vec3 from = transform().position() + offset;

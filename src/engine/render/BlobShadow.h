@@ -12,18 +12,19 @@ namespace engine {
 // to a physics ray), else it is the plane y = groundHeight.
 class BlobShadow : public Component {
 public:
-    float size = 1.2f;        // disc diameter at the object's own height above ground 0
-    float opacity = 0.45f;    // darkness at the disc centre
-    float maxHeight = 6;      // above this height over the ground the disc is gone
-    float groundHeight = 0;   // used when no probe is installed or it finds nothing
-    Vec3 offset{0, 0, 0};     // from the object's position to the point that casts
+    float size = 1.2f;       // disc diameter at the object's own height above ground 0
+    float opacity = 0.45f;   // darkness at the disc centre
+    float maxHeight = 6;     // above this height over the ground the disc is gone
+    float groundHeight = 0;  // used when no probe is installed or it finds nothing
+    Vec3 offset{0, 0, 0};    // from the object's position to the point that casts
 
     void OnEnable() override;
     void OnDisable() override;
 
     // Finds the ground below `from` within `maxDistance`: true with the hit point and
     // its normal. Installed by whoever knows the ground (physics).
-    using GroundProbe = std::function<bool(Vec3 from, float maxDistance, Vec3& point, Vec3& normal)>;
+    using GroundProbe =
+        std::function<bool(Vec3 from, float maxDistance, Vec3& point, Vec3& normal)>;
     static void SetGroundProbe(GroundProbe probe);
 
     // Where the disc lies this frame: false when it is not drawn (too high, no ground).

@@ -13,7 +13,8 @@ namespace engine {
 void from_json(const nlohmann::json& j, LayerCullDistances& d) {
     d.values.fill(0);
     if (j.is_array()) {
-        if (j.size() > 32) throw nlohmann::json::type_error::create(302, "at most 32 layer distances", &j);
+        if (j.size() > 32)
+            throw nlohmann::json::type_error::create(302, "at most 32 layer distances", &j);
         for (size_t i = 0; i < j.size(); ++i) d.values[i] = j[i].get<float>();
     } else if (j.is_object()) {
         for (auto& [key, value] : j.items()) {
@@ -22,11 +23,13 @@ void from_json(const nlohmann::json& j, LayerCullDistances& d) {
                 layer = std::stoi(key);
             } catch (const std::exception&) {
             }
-            if (layer < 0 || layer > 31) throw nlohmann::json::type_error::create(302, "layer keys are 0..31", &j);
+            if (layer < 0 || layer > 31)
+                throw nlohmann::json::type_error::create(302, "layer keys are 0..31", &j);
             d.values[static_cast<size_t>(layer)] = value.get<float>();
         }
     } else {
-        throw nlohmann::json::type_error::create(302, "layer distances are an array or an object", &j);
+        throw nlohmann::json::type_error::create(302, "layer distances are an array or an object",
+                                                 &j);
     }
 }
 
@@ -41,11 +44,16 @@ void from_json(const nlohmann::json& j, CameraClearFlags& flags) {
     else if (name == "nothing")
         flags = CameraClearFlags::Nothing;
     else
-        throw nlohmann::json::type_error::create(302, "clear flags: skybox, solidColor, depthOnly or nothing", &j);
+        throw nlohmann::json::type_error::create(
+            302, "clear flags: skybox, solidColor, depthOnly or nothing", &j);
 }
 
-void Camera::OnEnable() { RenderScene::Current().Add(this); }
-void Camera::OnDisable() { RenderScene::Current().Remove(this); }
+void Camera::OnEnable() {
+    RenderScene::Current().Add(this);
+}
+void Camera::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
 Camera* Camera::main() {
     World* world = CurrentWorld();
@@ -64,8 +72,12 @@ void Camera::SetTargetSize(int width, int height) {
     targetHeight_ = height;
 }
 
-int Camera::targetWidth() const { return targetWidth_ > 0 ? targetWidth_ : Screen::width(); }
-int Camera::targetHeight() const { return targetHeight_ > 0 ? targetHeight_ : Screen::height(); }
+int Camera::targetWidth() const {
+    return targetWidth_ > 0 ? targetWidth_ : Screen::width();
+}
+int Camera::targetHeight() const {
+    return targetHeight_ > 0 ? targetHeight_ : Screen::height();
+}
 
 float Camera::aspect() const {
     float h = pixelHeight();
@@ -118,7 +130,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 Vec3 Camera::WorldToScreenPointBent(Vec3 world, float curvePara) const {
-    return WorldToScreenPoint(CameraToWorldPoint(WorldBend::Bend(WorldToCameraPoint(world), curvePara)));
+    return WorldToScreenPoint(
+        CameraToWorldPoint(WorldBend::Bend(WorldToCameraPoint(world), curvePara)));
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
@@ -142,8 +155,9 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
 bool Camera::IsBeyondCullDistance(int layer, Vec3 point) const {
     size_t l = static_cast<size_t>(layer & 31);
     float limit = layerCullDistances[l] > 0 ? layerCullDistances[l] : farClipPlane;
-    float distance = layerCullSpherical ? glm::length(point - transform().position())
-                                        : glm::dot(point - transform().position(), transform().forward());
+    float distance = layerCullSpherical
+                         ? glm::length(point - transform().position())
+                         : glm::dot(point - transform().position(), transform().forward());
     return distance > limit;
 }
 

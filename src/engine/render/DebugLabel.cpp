@@ -4,7 +4,11 @@
 
 namespace engine {
 
-void DebugLabel::OnEnable() { RenderScene::Current().Add(this); }
-void DebugLabel::OnDisable() { RenderScene::Current().Remove(this); }
+void DebugLabel::OnEnable() {
+    RenderScene::Current().Add(this);
+}
+void DebugLabel::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
 }  // namespace engine

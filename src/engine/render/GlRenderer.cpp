@@ -37,7 +37,8 @@ unsigned Compile(GLenum kind, const char* name, const char* body) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Debug::LogError(std::string("GlRenderer: shader ") + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        Debug::LogError(std::string("GlRenderer: shader ") + name +
+                        (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                         " does not compile: " + log);
         glDeleteShader(shader);
         return 0;
@@ -45,8 +46,12 @@ unsigned Compile(GLenum kind, const char* name, const char* body) {
     return shader;
 }
 
-void SetColor(int location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
-void SetRgb(int location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
+void SetColor(int location, const Color& c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+void SetRgb(int location, const Color& c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
 
 void SetBlend(RenderMode mode) {
     switch (mode) {
@@ -56,7 +61,8 @@ void SetBlend(RenderMode mode) {
             break;
         case RenderMode::Transparent:
             glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             break;
         case RenderMode::Additive:
@@ -96,28 +102,38 @@ bool GlRenderer::Program::Build(const char* name, const char* vertex, const char
     return true;
 }
 
-int GlRenderer::Program::Uniform(const char* uniformName) const { return glGetUniformLocation(id, uniformName); }
+int GlRenderer::Program::Uniform(const char* uniformName) const {
+    return glGetUniformLocation(id, uniformName);
+}
 
-GlRenderer::GlRenderer() : id_(NextRendererId()) { overlayVertices_.reserve(4096); }
+GlRenderer::GlRenderer() : id_(NextRendererId()) {
+    overlayVertices_.reserve(4096);
+}
 
 GlRenderer::~GlRenderer() {
     if (!initialized_) return;
     DestroyTargets();
     for (unsigned p : {mesh_.id, shadow_.id, dynamic_.id, sky_.id, overlay_.id})
         if (p) glDeleteProgram(p);
-    if (!ownedBuffers_.empty()) glDeleteBuffers(static_cast<int>(ownedBuffers_.size()), ownedBuffers_.data());
-    if (!ownedVaos_.empty()) glDeleteVertexArrays(static_cast<int>(ownedVaos_.size()), ownedVaos_.data());
-    if (!ownedTextures_.empty()) glDeleteTextures(static_cast<int>(ownedTextures_.size()), ownedTextures_.data());
+    if (!ownedBuffers_.empty())
+        glDeleteBuffers(static_cast<int>(ownedBuffers_.size()), ownedBuffers_.data());
+    if (!ownedVaos_.empty())
+        glDeleteVertexArrays(static_cast<int>(ownedVaos_.size()), ownedVaos_.data());
+    if (!ownedTextures_.empty())
+        glDeleteTextures(static_cast<int>(ownedTextures_.size()), ownedTextures_.data());
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
 }
 
 bool GlRenderer::Initialize() {
     if (initialized_) return true;
     bool ok = mesh_.Build("mesh", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment()) &&
-              shadow_.Build("shadow", GlShaderSources::ShadowVertex(), GlShaderSources::ShadowFragment()) &&
-              dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(), GlShaderSources::DynamicFragment()) &&
+              shadow_.Build("shadow", GlShaderSources::ShadowVertex(),
+                            GlShaderSources::ShadowFragment()) &&
+              dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(),
+                             GlShaderSources::DynamicFragment()) &&
               sky_.Build("sky", GlShaderSources::SkyVertex(), GlShaderSources::SkyFragment()) &&
-              overlay_.Build("overlay", GlShaderSources::OverlayVertex(), GlShaderSources::OverlayFragment());
+              overlay_.Build("overlay", GlShaderSources::OverlayVertex(),
+                             GlShaderSources::OverlayFragment());
     if (!ok) return false;
 
     auto newBuffer = [&]() {
@@ -153,9 +169,11 @@ bool GlRenderer::Initialize() {
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
                           reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
@@ -210,21 +228,24 @@ void GlRenderer::EnsureTargets(int width, int height) {
         glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  drawColor_);
     } else {
         drawFbo_ = resolveFbo_;
     }
     glGenRenderbuffers(1, &drawDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
     if (samples > 0)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                         height);
     else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Debug::LogError("GlRenderer: the offscreen target " + std::to_string(width) + "x" + std::to_string(height) +
-                        " with " + std::to_string(samples) + " samples is incomplete");
+        Debug::LogError("GlRenderer: the offscreen target " + std::to_string(width) + "x" +
+                        std::to_string(height) + " with " + std::to_string(samples) +
+                        " samples is incomplete");
 }
 
 void GlRenderer::EnsureShadowMap(int size) {
@@ -236,7 +257,8 @@ void GlRenderer::EnsureShadowMap(int size) {
     }
     shadowSize_ = size;
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -249,7 +271,8 @@ void GlRenderer::EnsureShadowMap(int size) {
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Debug::LogError("GlRenderer: the shadow map of " + std::to_string(size) + " texels is incomplete");
+        Debug::LogError("GlRenderer: the shadow map of " + std::to_string(size) +
+                        " texels is incomplete");
 }
 
 void GlRenderer::UploadMesh(const Mesh& mesh) {
@@ -267,13 +290,17 @@ void GlRenderer::UploadMesh(const Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
         for (int i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(4 + i);
             glVertexAttribDivisor(4 + i, 1);
@@ -282,9 +309,10 @@ void GlRenderer::UploadMesh(const Mesh& mesh) {
         glBindVertexArray(h.vao);
         glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                 GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     h.uploadedVersion = mesh.version();
 }
@@ -299,11 +327,13 @@ unsigned GlRenderer::TextureId(const Texture* texture) {
     h.owner = id_;
     glBindTexture(GL_TEXTURE_2D, h.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->linearFilter ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    texture->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    texture->linearFilter ? GL_LINEAR : GL_NEAREST);
     GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -314,7 +344,8 @@ void GlRenderer::BindInstances(uint32_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t base = static_cast<size_t>(firstInstance) * sizeof(Mat4);
     for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + sizeof(Vec4) * i));
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(base + sizeof(Vec4) * i));
 }
 
 void GlRenderer::Execute(const FrameData& frame) {
@@ -326,17 +357,22 @@ void GlRenderer::Execute(const FrameData& frame) {
     size_t instanceBytes = frame.instances.size() * sizeof(Mat4);
     if (instanceBytes > instanceCapacity_) {
         instanceCapacity_ = std::max(instanceBytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
-    if (instanceBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), frame.instances.data());
+    if (instanceBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes),
+                        frame.instances.data());
     glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
     size_t dynamicBytes = frame.dynamicVertices.size() * sizeof(engine::DynamicVertex);
     if (dynamicBytes > dynamicCapacity_) {
         dynamicCapacity_ = std::max(dynamicBytes, dynamicCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     if (dynamicBytes)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(dynamicBytes), frame.dynamicVertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(dynamicBytes),
+                        frame.dynamicVertices.data());
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(0, 0, frame.width, frame.height);
@@ -355,19 +391,22 @@ void GlRenderer::Execute(const FrameData& frame) {
     if (drawFbo_ != resolveFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (presentToWindow_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         static int reported = 0;
-        if (reported++ < 5) Debug::LogError("GlRenderer: GL error " + std::to_string(error) + " in a frame");
+        if (reported++ < 5)
+            Debug::LogError("GlRenderer: GL error " + std::to_string(error) + " in a frame");
     }
 }
 
@@ -385,14 +424,15 @@ void GlRenderer::DrawShadowPass(const CameraPass& pass, const FrameData& frame) 
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow_.id);
-    glUniformMatrix4fv(shadow_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.shadowViewProjection));
+    glUniformMatrix4fv(shadow_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(pass.shadowViewProjection));
     for (uint32_t i = pass.shadowBegin; i < pass.shadowEnd; ++i) {
         const InstanceBatch& b = frame.shadowBatches[i];
         UploadMesh(*b.mesh);
         glBindVertexArray(b.mesh->gpu.vao);
         BindInstances(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
-                                static_cast<int>(b.instanceCount));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(b.mesh->indices.size()),
+                                GL_UNSIGNED_INT, nullptr, static_cast<int>(b.instanceCount));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -434,7 +474,8 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
         Mat4 rotationOnly = pass.view;
         rotationOnly[3] = Vec4(0, 0, 0, 1);
         Mat4 inverse = glm::inverse(pass.projection * rotationOnly);
-        glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(inverse));
         SetRgb(sky_.Uniform("uTop"), pass.skyTop);
         SetRgb(sky_.Uniform("uHorizon"), pass.skyHorizon);
         glBindVertexArray(emptyVao_);
@@ -445,7 +486,8 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
     glDepthFunc(GL_LEQUAL);
     glUseProgram(mesh_.id);
     SetLookUniforms(mesh_, pass);
-    glUniformMatrix4fv(mesh_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(pass.shadowViewProjection));
+    glUniformMatrix4fv(mesh_.Uniform("uShadowMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(pass.shadowViewProjection));
     SetRgb(mesh_.Uniform("uAmbient"), pass.ambient);
     Vec3 sunDir = pass.hasSun ? pass.sunDirection : Vec3(0, -1, 0);
     glUniform3f(mesh_.Uniform("uSunDirection"), sunDir.x, sunDir.y, sunDir.z);
@@ -459,7 +501,8 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
     }
     glUniform1f(mesh_.Uniform("uShadowBias"), pass.shadowBias / depthRange);
     glUniform1f(mesh_.Uniform("uShadowDistance"), pass.shadowDistance);
-    glUniform1f(mesh_.Uniform("uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glUniform1f(mesh_.Uniform("uShadowTexel"),
+                shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1i(mesh_.Uniform("uMainTex"), 0);
     glUniform1i(mesh_.Uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
@@ -484,8 +527,8 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
         glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture()));
         glBindVertexArray(b.mesh->gpu.vao);
         BindInstances(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
-                                static_cast<int>(b.instanceCount));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(b.mesh->indices.size()),
+                                GL_UNSIGNED_INT, nullptr, static_cast<int>(b.instanceCount));
     }
     DrawDynamic(pass, frame);
     SetBlend(RenderMode::Opaque);
@@ -510,7 +553,8 @@ void GlRenderer::DrawDynamic(const CameraPass& pass, const FrameData& frame) {
         glBindTexture(GL_TEXTURE_2D, TextureId(tex));
         glUniform1i(locKind, static_cast<int>(b.kind));
         glUniform1i(locAdditive, m.mode == RenderMode::Additive ? 1 : 0);
-        glDrawArrays(GL_TRIANGLES, static_cast<int>(b.firstVertex), static_cast<int>(b.vertexCount));
+        glDrawArrays(GL_TRIANGLES, static_cast<int>(b.firstVertex),
+                     static_cast<int>(b.vertexCount));
     }
 }
 
@@ -520,10 +564,12 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
     overlayVertices_.clear();
     for (const OverlayQuad& q : quads) {
         uint32_t c = PackColor(q.color);
-        float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
+        float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width,
+              y1 = q.rect.y + q.rect.height;
         // uv v runs down the image; screen y runs up.
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, vTop = q.uv.y, vBottom = q.uv.y + q.uv.height;
-        OverlayVertex a{x0, y0, u0, vBottom, c}, b{x1, y0, u1, vBottom, c}, d{x1, y1, u1, vTop, c}, e{x0, y1, u0, vTop, c};
+        OverlayVertex a{x0, y0, u0, vBottom, c}, b{x1, y0, u1, vBottom, c}, d{x1, y1, u1, vTop, c},
+            e{x0, y1, u0, vTop, c};
         overlayVertices_.insert(overlayVertices_.end(), {a, b, d, a, d, e});
     }
     glBindVertexArray(overlayVao_);
@@ -531,7 +577,8 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
     size_t bytes = overlayVertices_.size() * sizeof(OverlayVertex);
     if (bytes > overlayCapacity_) {
         overlayCapacity_ = std::max(bytes, overlayCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), overlayVertices_.data());
     glViewport(0, 0, frame.width, frame.height);
@@ -539,7 +586,8 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
     glDisable(GL_CULL_FACE);
     SetBlend(RenderMode::Transparent);
     glUseProgram(overlay_.id);
-    glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(frame.width),
+                static_cast<float>(frame.height));
     glUniform1i(overlay_.Uniform("uTexture"), 0);
     // One draw per run of quads with the same texture, in the order they were added.
     size_t start = 0;
@@ -565,7 +613,8 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     rgba.resize(bottomUp.size());
     size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * stride], stride, &rgba[static_cast<size_t>(y) * stride]);
+        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * stride], stride,
+                    &rgba[static_cast<size_t>(y) * stride]);
     return true;
 }
 

@@ -8,7 +8,8 @@ class GlShaderSources {
 public:
     static const char* DesktopHeader() { return "#version 330 core\n"; }
     static const char* EsHeader() {
-        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+               "sampler2DShadow;\n";
     }
 
     // Instanced meshes: world bend, one directional light, shadow map, fog.

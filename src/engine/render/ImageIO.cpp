@@ -33,13 +33,15 @@ bool ImageIO::Load(const std::string& path, int& width, int& height, std::vector
     return true;
 }
 
-bool ImageIO::WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool flipRows) {
+bool ImageIO::WritePng(const std::string& path, int width, int height, const uint8_t* rgba,
+                       bool flipRows) {
     if (width <= 0 || height <= 0 || !rgba) return false;
     int stride = width * 4;
     if (!flipRows) return stbi_write_png(path.c_str(), width, height, 4, rgba, stride) != 0;
     std::vector<uint8_t> flipped(static_cast<size_t>(stride) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * stride], rgba + static_cast<size_t>(height - 1 - y) * stride,
+        std::memcpy(&flipped[static_cast<size_t>(y) * stride],
+                    rgba + static_cast<size_t>(height - 1 - y) * stride,
                     static_cast<size_t>(stride));
     return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), stride) != 0;
 }

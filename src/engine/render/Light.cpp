@@ -4,9 +4,15 @@
 
 namespace engine {
 
-void Light::OnEnable() { RenderScene::Current().Add(this); }
-void Light::OnDisable() { RenderScene::Current().Remove(this); }
+void Light::OnEnable() {
+    RenderScene::Current().Add(this);
+}
+void Light::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
-Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+Vec3 Light::direction() const {
+    return glm::normalize(transform().forward());
+}
 
 }  // namespace engine

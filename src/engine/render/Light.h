@@ -14,7 +14,7 @@ public:
     LightType type = LightType::Directional;
     Color color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1;
-    bool shadows = true;         // casts shadow-map shadows (when the quality allows)
+    bool shadows = true;          // casts shadow-map shadows (when the quality allows)
     float shadowStrength = 0.6f;  // 0 = no darkening, 1 = only ambient light in shadow
     float shadowBias = 0.05f;     // depth bias against shadow acne, in world units
 

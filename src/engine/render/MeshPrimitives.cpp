@@ -46,7 +46,8 @@ Vec3 SpherePoint(int s, int segments, int r, int rings) {
 
 // Repeatable pseudo-random value in [-1, 1] for a grid point.
 float Hash(int x, int z, unsigned seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF) * 2.0f - 1.0f;
@@ -69,8 +70,10 @@ std::shared_ptr<Mesh> MeshPrimitives::Box(Vec3 size) {
     return Finish(mesh, "box");
 }
 
-std::shared_ptr<Mesh> MeshPrimitives::Wedge(float width, float length, float angleDegrees, float height) {
-    if (height <= 0) height = length * std::tan(glm::radians(std::clamp(angleDegrees, 0.5f, 85.0f)));
+std::shared_ptr<Mesh> MeshPrimitives::Wedge(float width, float length, float angleDegrees,
+                                            float height) {
+    if (height <= 0)
+        height = length * std::tan(glm::radians(std::clamp(angleDegrees, 0.5f, 85.0f)));
     auto mesh = std::make_shared<Mesh>();
     FlatBuilder b{*mesh};
     float hx = width * 0.5f, hy = height * 0.5f, hz = length * 0.5f;
@@ -78,11 +81,11 @@ std::shared_ptr<Mesh> MeshPrimitives::Wedge(float width, float length, float ang
     Vec3 lowL{-hx, -hy, -hz}, lowR{hx, -hy, -hz};
     Vec3 backBotL{-hx, -hy, hz}, backBotR{hx, -hy, hz};
     Vec3 lipL{-hx, hy, hz}, lipR{hx, hy, hz};
-    b.Quad(lowL, lipL, lipR, lowR);              // slope
-    b.Quad(backBotL, backBotR, lipR, lipL);      // back face (+z)
-    b.Quad(lowL, lowR, backBotR, backBotL);      // bottom
-    b.Tri(lowL, backBotL, lipL);                 // left side (-x)
-    b.Tri(lowR, lipR, backBotR);                 // right side (+x)
+    b.Quad(lowL, lipL, lipR, lowR);          // slope
+    b.Quad(backBotL, backBotR, lipR, lipL);  // back face (+z)
+    b.Quad(lowL, lowR, backBotR, backBotL);  // bottom
+    b.Tri(lowL, backBotL, lipL);             // left side (-x)
+    b.Tri(lowR, lipR, backBotR);             // right side (+x)
     return Finish(mesh, "wedge");
 }
 
@@ -148,7 +151,9 @@ std::shared_ptr<Mesh> MeshPrimitives::Capsule(float radius, float height, int se
     float half = std::max(height * 0.5f - radius, 0.0f);  // half the straight part
     auto mesh = std::make_shared<Mesh>();
     FlatBuilder b{*mesh};
-    auto point = [&](int s, int r, float offset) { return SpherePoint(s, segments, r, rings) * radius + Vec3(0, offset, 0); };
+    auto point = [&](int s, int r, float offset) {
+        return SpherePoint(s, segments, r, rings) * radius + Vec3(0, offset, 0);
+    };
     for (int r = 0; r < rings; ++r) {
         // Rows of the upper cap sit `half` up, rows of the lower cap `half` down.
         float offset = r < rings / 2 ? half : -half;
@@ -165,13 +170,13 @@ std::shared_ptr<Mesh> MeshPrimitives::Capsule(float radius, float height, int se
     }
     if (half > 0)
         for (int s = 0; s < segments; ++s)  // the straight band between the caps
-            b.Quad(point(s, rings / 2, half), point(s + 1, rings / 2, half), point(s + 1, rings / 2, -half),
-                   point(s, rings / 2, -half));
+            b.Quad(point(s, rings / 2, half), point(s + 1, rings / 2, half),
+                   point(s + 1, rings / 2, -half), point(s, rings / 2, -half));
     return Finish(mesh, "capsule");
 }
 
-std::shared_ptr<Mesh> MeshPrimitives::Plane(Vec2 size, int subdivisionsX, int subdivisionsZ, float jitter,
-                                            unsigned seed) {
+std::shared_ptr<Mesh> MeshPrimitives::Plane(Vec2 size, int subdivisionsX, int subdivisionsZ,
+                                            float jitter, unsigned seed) {
     int nx = std::max(subdivisionsX, 1), nz = std::max(subdivisionsZ, 1);
     auto mesh = std::make_shared<Mesh>();
     FlatBuilder b{*mesh};
@@ -184,7 +189,8 @@ std::shared_ptr<Mesh> MeshPrimitives::Plane(Vec2 size, int subdivisionsX, int su
     };
     for (int iz = 0; iz < nz; ++iz)
         for (int ix = 0; ix < nx; ++ix) {
-            Vec3 a = point(ix, iz), bb = point(ix + 1, iz), c = point(ix + 1, iz + 1), d = point(ix, iz + 1);
+            Vec3 a = point(ix, iz), bb = point(ix + 1, iz), c = point(ix + 1, iz + 1),
+                 d = point(ix, iz + 1);
             Vec2 ua{static_cast<float>(ix) / nx, static_cast<float>(iz) / nz};
             Vec2 uc{static_cast<float>(ix + 1) / nx, static_cast<float>(iz + 1) / nz};
             Vec2 ub{uc.x, ua.y}, ud{ua.x, uc.y};

@@ -14,7 +14,8 @@ public:
     // A ramp: the base is `width` x `length`, the slope rises towards +z by `angleDegrees`
     // and ends in a vertical back face (the lip). Height = length x tan(angle), unless
     // `height` > 0 overrides it (then the angle follows from it).
-    static std::shared_ptr<Mesh> Wedge(float width, float length, float angleDegrees, float height = 0);
+    static std::shared_ptr<Mesh> Wedge(float width, float length, float angleDegrees,
+                                       float height = 0);
     // Along y; `segments` sides around (at least 3).
     static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 12);
     // Along y, the apex up; `segments` sides around.
@@ -22,7 +23,8 @@ public:
     // `segments` around, `rings` from pole to pole.
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 12, int rings = 8);
     // Along y; `height` is the whole length including both caps.
-    static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 12, int rings = 8);
+    static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 12,
+                                         int rings = 8);
     // Flat on y = 0, facing up, `size.x` by `size.y` (x by z), cut into a grid of
     // quads. `jitter` > 0 moves inner grid points up and down by up to that much
     // (repeatably, from `seed`) for a faceted snow field.

@@ -10,7 +10,9 @@ void MeshRenderer::OnEnable() {
     RenderScene::Current().Add(this);
 }
 
-void MeshRenderer::OnDisable() { RenderScene::Current().Remove(this); }
+void MeshRenderer::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
 void MeshRenderer::Resolve() const {
     if (resolved_) return;

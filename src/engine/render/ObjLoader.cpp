@@ -52,7 +52,8 @@ bool ResolveIndex(long index, size_t count, size_t& out) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> ObjLoader::Parse(const std::string& text, std::string& error, const std::string& mtlText) {
+std::shared_ptr<Mesh> ObjLoader::Parse(const std::string& text, std::string& error,
+                                       const std::string& mtlText) {
     auto colors = ParseMtl(mtlText);
     std::vector<Vec3> positions;
     std::vector<Vec2> uvs;
@@ -93,8 +94,9 @@ std::shared_ptr<Mesh> ObjLoader::Parse(const std::string& text, std::string& err
                     vi = std::stol(token.substr(0, slash));
                     if (slash != std::string::npos) {
                         size_t slash2 = token.find('/', slash + 1);
-                        std::string t = token.substr(slash + 1, slash2 == std::string::npos ? std::string::npos
-                                                                                            : slash2 - slash - 1);
+                        std::string t = token.substr(slash + 1, slash2 == std::string::npos
+                                                                    ? std::string::npos
+                                                                    : slash2 - slash - 1);
                         if (!t.empty()) ti = std::stol(t);
                     }
                 } catch (const std::exception&) {

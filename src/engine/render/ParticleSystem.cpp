@@ -76,10 +76,16 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { RenderScene::Current().Add(this); }
-void ParticleSystem::OnDisable() { RenderScene::Current().Remove(this); }
+void ParticleSystem::OnEnable() {
+    RenderScene::Current().Add(this);
+}
+void ParticleSystem::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
-void ParticleSystem::Update() { Simulate(world().clock().deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(world().clock().deltaTime);
+}
 
 void ParticleSystem::EnsureStorage() {
     size_t want = static_cast<size_t>(std::max(maxParticles, 0));
@@ -90,7 +96,8 @@ void ParticleSystem::Play() {
     EnsureStorage();
     // Bursts in time order (an insertion sort: a handful of entries, and no allocation).
     for (size_t i = 1; i < bursts.size(); ++i)
-        for (size_t k = i; k > 0 && bursts[k].time < bursts[k - 1].time; --k) std::swap(bursts[k], bursts[k - 1]);
+        for (size_t k = i; k > 0 && bursts[k].time < bursts[k - 1].time; --k)
+            std::swap(bursts[k], bursts[k - 1]);
     playing_ = emitting_ = true;
     cycleTime_ = 0;
     emissionDebt_ = 0;
@@ -102,7 +109,9 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 float ParticleSystem::Random01() {
     // xorshift32
@@ -219,8 +228,10 @@ float ParticleSystem::CurrentSize(const Particle& p) const {
 Color ParticleSystem::CurrentColor(const Particle& p) const {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
-    Color over{mix(colorOverLifetimeStart.r, colorOverLifetimeEnd.r), mix(colorOverLifetimeStart.g, colorOverLifetimeEnd.g),
-               mix(colorOverLifetimeStart.b, colorOverLifetimeEnd.b), mix(colorOverLifetimeStart.a, colorOverLifetimeEnd.a)};
+    Color over{mix(colorOverLifetimeStart.r, colorOverLifetimeEnd.r),
+               mix(colorOverLifetimeStart.g, colorOverLifetimeEnd.g),
+               mix(colorOverLifetimeStart.b, colorOverLifetimeEnd.b),
+               mix(colorOverLifetimeStart.a, colorOverLifetimeEnd.a)};
     return {p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a};
 }
 

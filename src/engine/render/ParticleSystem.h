@@ -64,7 +64,7 @@ public:
     float drag = 0;             // fraction of speed lost per second
     // Where particles start and which way they fly (local +z for cone and box).
     ParticleShape shape = ParticleShape::Cone;
-    float shapeAngle = 25;   // cone half angle, degrees
+    float shapeAngle = 25;  // cone half angle, degrees
     float shapeRadius = 0.2f;
     Vec3 shapeBoxSize{1, 1, 1};
     int maxParticles = 200;

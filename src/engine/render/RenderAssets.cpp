@@ -47,7 +47,8 @@ RenderAssets& RenderAssets::Current() {
     return ProcessAssets();
 }
 
-std::string RenderAssets::ResolvePath(std::string_view resourcePath, std::string_view extension) const {
+std::string RenderAssets::ResolvePath(std::string_view resourcePath,
+                                      std::string_view extension) const {
     std::string path(resourcePath);
     bool escapes = path.empty() || path[0] == '/' || path.find('\\') != std::string::npos;
     for (size_t start = 0; !escapes && start <= path.size();) {
@@ -63,7 +64,8 @@ std::string RenderAssets::ResolvePath(std::string_view resourcePath, std::string
     // A path that names no file type gets the usual one for its kind.
     size_t lastSlash = path.rfind('/');
     size_t lastDot = path.rfind('.');
-    if (!extension.empty() && (lastDot == std::string::npos || (lastSlash != std::string::npos && lastDot < lastSlash)))
+    if (!extension.empty() &&
+        (lastDot == std::string::npos || (lastSlash != std::string::npos && lastDot < lastSlash)))
         path += extension;
     return contentRoot_ + "/resources/" + path;
 }
@@ -100,20 +102,25 @@ std::shared_ptr<Mesh> RenderAssets::BuildMesh(const nlohmann::json& d) {
             float width = Num(d, "width", size.x), length = Num(d, "length", size.z);
             mesh = MeshPrimitives::Wedge(width, length, Num(d, "angle", 20), Num(d, "height", 0));
         } else if (kind == "cylinder") {
-            mesh = MeshPrimitives::Cylinder(Num(d, "radius", 0.5f), Num(d, "height", 1), Int(d, "segments", 12));
+            mesh = MeshPrimitives::Cylinder(Num(d, "radius", 0.5f), Num(d, "height", 1),
+                                            Int(d, "segments", 12));
         } else if (kind == "cone") {
-            mesh = MeshPrimitives::Cone(Num(d, "radius", 0.5f), Num(d, "height", 1), Int(d, "segments", 12));
+            mesh = MeshPrimitives::Cone(Num(d, "radius", 0.5f), Num(d, "height", 1),
+                                        Int(d, "segments", 12));
         } else if (kind == "sphere") {
-            mesh = MeshPrimitives::Sphere(Num(d, "radius", 0.5f), Int(d, "segments", 12), Int(d, "rings", 8));
+            mesh = MeshPrimitives::Sphere(Num(d, "radius", 0.5f), Int(d, "segments", 12),
+                                          Int(d, "rings", 8));
         } else if (kind == "capsule") {
-            mesh = MeshPrimitives::Capsule(Num(d, "radius", 0.5f), Num(d, "height", 2), Int(d, "segments", 12),
-                                           Int(d, "rings", 8));
+            mesh = MeshPrimitives::Capsule(Num(d, "radius", 0.5f), Num(d, "height", 2),
+                                           Int(d, "segments", 12), Int(d, "rings", 8));
         } else if (kind == "plane") {
             Vec2 size = Vec(d, "size", Vec2(10, 10));
             int nx = 1, nz = 1;
             if (auto s = d.find("subdivisions"); s != d.end()) {
-                if (s->is_number()) nx = nz = s->get<int>();
-                else if (s->is_array() && s->size() == 2 && (*s)[0].is_number() && (*s)[1].is_number()) {
+                if (s->is_number())
+                    nx = nz = s->get<int>();
+                else if (s->is_array() && s->size() == 2 && (*s)[0].is_number() &&
+                         (*s)[1].is_number()) {
                     nx = (*s)[0].get<int>();
                     nz = (*s)[1].get<int>();
                 }

@@ -16,7 +16,8 @@ namespace engine {
 // batch. Files are read from <content root>/resources/<path>.
 //
 // Mesh descriptions:  {"primitive": "box", "size": [x, y, z]}
-//   {"primitive": "wedge", "angle": 20, "size": [width, 0, length]} (or "height" instead of an angle)
+//   {"primitive": "wedge", "angle": 20, "size": [width, 0, length]} (or "height" instead of an
+//   angle)
 //   {"primitive": "cylinder" | "cone", "radius": r, "height": h, "segments": n}
 //   {"primitive": "sphere", "radius": r, "segments": n, "rings": m}
 //   {"primitive": "capsule", "radius": r, "height": h}

@@ -11,8 +11,8 @@
 
 namespace engine {
 
-OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames, const std::string& file,
-                                 const RenderQuality* quality) {
+OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames,
+                                 const std::string& file, const RenderQuality* quality) {
     OffscreenResult result;
     WindowOptions options;
     options.title = "offscreen";

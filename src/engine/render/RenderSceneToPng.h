@@ -24,7 +24,7 @@ struct OffscreenResult {
 // renders each one with the GL renderer into an offscreen target of width x height
 // (under a hidden window, so it works under Xvfb at any size), then writes the last
 // frame to `file` as PNG. `quality` null keeps the renderer's defaults.
-OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames, const std::string& file,
-                                 const RenderQuality* quality = nullptr);
+OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames,
+                                 const std::string& file, const RenderQuality* quality = nullptr);
 
 }  // namespace engine

@@ -10,6 +10,8 @@ void RenderSettings::OnEnable() {
     if (curvePara >= 0) Shader::SetGlobalFloat("_CurvePara", curvePara);
 }
 
-void RenderSettings::OnDisable() { RenderScene::Current().Remove(this); }
+void RenderSettings::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
 }  // namespace engine

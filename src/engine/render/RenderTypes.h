@@ -42,8 +42,8 @@ struct Bounds {
 // What a frame cost, filled by every renderer (the null one included) for tests and
 // benchmarks.
 struct RenderStats {
-    int drawCalls = 0;       // every draw submitted, shadow and overlay passes included
-    int triangles = 0;       // triangles in those draws (instances counted)
+    int drawCalls = 0;  // every draw submitted, shadow and overlay passes included
+    int triangles = 0;  // triangles in those draws (instances counted)
     int shadowDrawCalls = 0;
     int visibleRenderers = 0;  // mesh renderers that passed culling, summed over cameras
     int culledRenderers = 0;   // rejected by the frustum, the layer mask or a cull distance
@@ -56,10 +56,10 @@ struct RenderStats {
 
 // Quality switches the game's quality classes drive at run time.
 struct RenderQuality {
-    bool shadows = true;         // a real shadow map for the directional light
-    float shadowDistance = 40;   // how far from the camera shadows reach
-    int shadowMapSize = 2048;    // texels along a side of the shadow map
-    int antiAliasing = 0;        // MSAA sample count: 0, 2 or 4 (others are rounded)
+    bool shadows = true;        // a real shadow map for the directional light
+    float shadowDistance = 40;  // how far from the camera shadows reach
+    int shadowMapSize = 2048;   // texels along a side of the shadow map
+    int antiAliasing = 0;       // MSAA sample count: 0, 2 or 4 (others are rounded)
     // Blob shadows draw only when real shadows are off, so an object never has both.
     bool blobShadowsWhenNoShadows = true;
 };

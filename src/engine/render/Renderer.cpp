@@ -6,10 +6,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/render/BlobShadow.h"
 #include "engine/core/QualitySettings.h"
 #include "engine/core/Service.h"
+#include "engine/core/World.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/DebugLabel.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -55,9 +55,13 @@ void BendSphere(Vec3& center, float& radius, float curve) {
     radius += 2.0f * std::abs(depth * curve) * radius;
 }
 
-bool LayerDrawn(uint32_t mask, int layer) { return (mask >> (layer & 31)) & 1u; }
+bool LayerDrawn(uint32_t mask, int layer) {
+    return (mask >> (layer & 31)) & 1u;
+}
 
-Color Scale(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Scale(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 const RenderSettings& DefaultSettings() {
     static const RenderSettings defaults;
@@ -101,12 +105,17 @@ void Renderer::SetQuality(const RenderQuality& quality) {
     SetAntiAliasing(quality.antiAliasing);
 }
 
-void Renderer::SetAntiAliasing(int samples) { quality_.antiAliasing = samples >= 4 ? 4 : (samples >= 2 ? 2 : 0); }
+void Renderer::SetAntiAliasing(int samples) {
+    quality_.antiAliasing = samples >= 4 ? 4 : (samples >= 2 ? 2 : 0);
+}
 
-bool Renderer::ReadPixels(std::vector<uint8_t>&, int&, int&) { return false; }
+bool Renderer::ReadPixels(std::vector<uint8_t>&, int&, int&) {
+    return false;
+}
 
 void Renderer::SaveScreenshot(const std::string& path) {
-    Debug::LogWarning(std::string("Renderer: the ") + name() + " renderer has no pixels to save to " + path);
+    Debug::LogWarning(std::string("Renderer: the ") + name() +
+                      " renderer has no pixels to save to " + path);
 }
 
 void Renderer::Render(World& world, int width, int height) {
@@ -122,7 +131,8 @@ void Renderer::Render(World& world, int width, int height) {
     // By depth, ties in the order the cameras were enabled. An insertion sort: there are
     // few cameras, and std::stable_sort would allocate every frame.
     for (size_t i = 1; i < cameras_.size(); ++i)
-        for (size_t k = i; k > 0 && cameras_[k]->depth < cameras_[k - 1]->depth; --k) std::swap(cameras_[k], cameras_[k - 1]);
+        for (size_t k = i; k > 0 && cameras_[k]->depth < cameras_[k - 1]->depth; --k)
+            std::swap(cameras_[k], cameras_[k - 1]);
     // The game's quality settings, when installed, win over the renderer's own.
     if (const QualitySettings* q = Service<QualitySettings>::Get()) {
         quality_.shadows = q->shadows;
@@ -146,10 +156,14 @@ void Renderer::BuildPass(World& world, Camera& camera) {
     camera.SetTargetSize(frame_.width, frame_.height);
     CameraPass pass;
     pass.camera = &camera;
-    pass.viewportX = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(frame_.width)));
-    pass.viewportY = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(frame_.height)));
-    pass.viewportWidth = std::max(1, static_cast<int>(std::lround(camera.rect.width * static_cast<float>(frame_.width))));
-    pass.viewportHeight = std::max(1, static_cast<int>(std::lround(camera.rect.height * static_cast<float>(frame_.height))));
+    pass.viewportX =
+        static_cast<int>(std::lround(camera.rect.x * static_cast<float>(frame_.width)));
+    pass.viewportY =
+        static_cast<int>(std::lround(camera.rect.y * static_cast<float>(frame_.height)));
+    pass.viewportWidth = std::max(
+        1, static_cast<int>(std::lround(camera.rect.width * static_cast<float>(frame_.width))));
+    pass.viewportHeight = std::max(
+        1, static_cast<int>(std::lround(camera.rect.height * static_cast<float>(frame_.height))));
     pass.view = camera.worldToCameraMatrix();
     pass.projection = camera.projectionMatrix();
     pass.cameraPosition = camera.transform().position();
@@ -157,7 +171,8 @@ void Renderer::BuildPass(World& world, Camera& camera) {
     const RenderSettings* found = scene.SettingsFor(world);
     const RenderSettings& look = found ? *found : DefaultSettings();
     pass.clearFlags = camera.clearFlags;
-    pass.clearColor = camera.clearFlags == CameraClearFlags::Skybox ? look.skyColor : camera.backgroundColor;
+    pass.clearColor =
+        camera.clearFlags == CameraClearFlags::Skybox ? look.skyColor : camera.backgroundColor;
     pass.skyGradient = camera.clearFlags == CameraClearFlags::Skybox && look.skyHorizonColor.a > 0;
     pass.skyTop = look.skyColor;
     pass.skyHorizon = look.skyHorizonColor;
@@ -196,7 +211,8 @@ void Renderer::BuildPass(World& world, Camera& camera) {
         }
         const Bounds& b = r->worldBounds();
         Vec3 center = b.center();
-        if (camera.layerCullDistances[static_cast<size_t>(layer)] > 0 && camera.IsBeyondCullDistance(layer, center)) {
+        if (camera.layerCullDistances[static_cast<size_t>(layer)] > 0 &&
+            camera.IsBeyondCullDistance(layer, center)) {
             ++stats_.culledRenderers;
             continue;
         }
@@ -208,7 +224,8 @@ void Renderer::BuildPass(World& world, Camera& camera) {
             continue;
         }
         ++stats_.visibleRenderers;
-        Visible v{mesh, material, &r->transform().localToWorldMatrix(), -viewCenter.z, r->receiveShadows};
+        Visible v{mesh, material, &r->transform().localToWorldMatrix(), -viewCenter.z,
+                  r->receiveShadows};
         (material->mode == RenderMode::Opaque ? opaque_ : transparent_).push_back(v);
     }
 
@@ -228,8 +245,11 @@ void Renderer::BuildPass(World& world, Camera& camera) {
         begin = static_cast<uint32_t>(frame_.batches.size());
         for (const Visible& v : items) {
             InstanceBatch* last = frame_.batches.size() > begin ? &frame_.batches.back() : nullptr;
-            if (!last || last->mesh != v.mesh || last->material != v.material || last->receiveShadows != v.receiveShadows)
-                frame_.batches.push_back({v.mesh, v.material, static_cast<uint32_t>(frame_.instances.size()), 0, v.receiveShadows});
+            if (!last || last->mesh != v.mesh || last->material != v.material ||
+                last->receiveShadows != v.receiveShadows)
+                frame_.batches.push_back({v.mesh, v.material,
+                                          static_cast<uint32_t>(frame_.instances.size()), 0,
+                                          v.receiveShadows});
             frame_.instances.push_back(*v.model);
             ++frame_.batches.back().instanceCount;
         }
@@ -261,12 +281,14 @@ void Renderer::CollectShadowCasters(World& world, CameraPass& pass) {
     }
     float radius = 0;
     for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
-    radius = std::ceil(radius * 4.0f) / 4.0f;  // steps, so the box does not breathe as the view turns
+    radius =
+        std::ceil(radius * 4.0f) / 4.0f;  // steps, so the box does not breathe as the view turns
     Vec3 dir = glm::normalize(pass.sunDirection);
     Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const float backOff = 60.0f;  // casters this far up-light of the box still cast into it
     Mat4 lightView = glm::lookAt(center - dir * (radius + backOff), center, up);
-    Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + backOff + 10.0f);
+    Mat4 lightProj =
+        glm::ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + backOff + 10.0f);
     // Snap to whole texels so shadow edges do not crawl when the camera moves.
     Mat4 vp = lightProj * lightView;
     Vec4 origin = vp * Vec4(0, 0, 0, 1);
@@ -280,7 +302,8 @@ void Renderer::CollectShadowCasters(World& world, CameraPass& pass) {
         if (&r->world() != &world || !r->castShadows) continue;
         const Mesh* mesh = r->sharedMesh().get();
         const Material* material = r->sharedMaterial();
-        if (!mesh || !material || material->mode != RenderMode::Opaque || mesh->indices.empty()) continue;
+        if (!mesh || !material || material->mode != RenderMode::Opaque || mesh->indices.empty())
+            continue;
         if (!LayerDrawn(camera.cullingMask, r->gameObject()->layer())) continue;
         const Bounds& b = r->worldBounds();
         Vec3 lc = Vec3(lightView * Vec4(b.center(), 1));
@@ -289,11 +312,14 @@ void Renderer::CollectShadowCasters(World& world, CameraPass& pass) {
         if (-lc.z - rad > 2.0f * radius + backOff + 10.0f) continue;
         casters_.push_back({mesh, nullptr, &r->transform().localToWorldMatrix(), 0, false});
     }
-    std::sort(casters_.begin(), casters_.end(), [](const Visible& a, const Visible& b) { return a.mesh < b.mesh; });
+    std::sort(casters_.begin(), casters_.end(),
+              [](const Visible& a, const Visible& b) { return a.mesh < b.mesh; });
     pass.shadowBegin = static_cast<uint32_t>(frame_.shadowBatches.size());
     for (const Visible& v : casters_) {
-        if (frame_.shadowBatches.size() == pass.shadowBegin || frame_.shadowBatches.back().mesh != v.mesh)
-            frame_.shadowBatches.push_back({v.mesh, nullptr, static_cast<uint32_t>(frame_.instances.size()), 0, false});
+        if (frame_.shadowBatches.size() == pass.shadowBegin ||
+            frame_.shadowBatches.back().mesh != v.mesh)
+            frame_.shadowBatches.push_back(
+                {v.mesh, nullptr, static_cast<uint32_t>(frame_.instances.size()), 0, false});
         frame_.instances.push_back(*v.model);
         ++frame_.shadowBatches.back().instanceCount;
     }
@@ -305,7 +331,8 @@ void Renderer::AddDynamicRun(const Material* material, DynamicKind kind, uint32_
     if (count == 0) return;
     auto& runs = frame_.dynamicBatches;
     if (!runs.empty() && runs.back().material == material && runs.back().kind == kind &&
-        runs.back().firstVertex + runs.back().vertexCount == firstVertex && runs.size() > passDynamicBegin_) {
+        runs.back().firstVertex + runs.back().vertexCount == firstVertex &&
+        runs.size() > passDynamicBegin_) {
         runs.back().vertexCount += count;
         return;
     }
@@ -324,7 +351,9 @@ void Renderer::CollectDynamic(World& world, CameraPass& pass, const Camera& came
     if (!pass.shadows && quality_.blobShadowsWhenNoShadows) {
         uint32_t first = static_cast<uint32_t>(frame_.dynamicVertices.size());
         for (BlobShadow* blob : scene.blobShadows()) {
-            if (&blob->world() != &world || !LayerDrawn(camera.cullingMask, blob->gameObject()->layer())) continue;
+            if (&blob->world() != &world ||
+                !LayerDrawn(camera.cullingMask, blob->gameObject()->layer()))
+                continue;
             Vec3 c, n;
             float diameter = 0, alpha = 0;
             if (!blob->Place(c, n, diameter, alpha)) continue;
@@ -342,15 +371,20 @@ void Renderer::CollectDynamic(World& world, CameraPass& pass, const Camera& came
 
     dynamicItems_.clear();
     for (ParticleSystem* ps : scene.particleSystems())
-        if (&ps->world() == &world && ps->particleCount() > 0 && LayerDrawn(camera.cullingMask, ps->gameObject()->layer()))
-            dynamicItems_.push_back({viewDepth(ps->transform().position()), DynamicKind::Particles, ps});
+        if (&ps->world() == &world && ps->particleCount() > 0 &&
+            LayerDrawn(camera.cullingMask, ps->gameObject()->layer()))
+            dynamicItems_.push_back(
+                {viewDepth(ps->transform().position()), DynamicKind::Particles, ps});
     for (TrailRenderer* tr : scene.trails())
-        if (&tr->world() == &world && tr->positionCount() > 0 && LayerDrawn(camera.cullingMask, tr->gameObject()->layer()))
-            dynamicItems_.push_back({viewDepth(tr->transform().position()), DynamicKind::Trail, tr});
-    std::sort(dynamicItems_.begin(), dynamicItems_.end(), [](const DynamicItem& a, const DynamicItem& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.source < b.source;
-    });
+        if (&tr->world() == &world && tr->positionCount() > 0 &&
+            LayerDrawn(camera.cullingMask, tr->gameObject()->layer()))
+            dynamicItems_.push_back(
+                {viewDepth(tr->transform().position()), DynamicKind::Trail, tr});
+    std::sort(dynamicItems_.begin(), dynamicItems_.end(),
+              [](const DynamicItem& a, const DynamicItem& b) {
+                  if (a.depth != b.depth) return a.depth > b.depth;
+                  return a.source < b.source;
+              });
     for (const DynamicItem& item : dynamicItems_) {
         uint32_t first = static_cast<uint32_t>(frame_.dynamicVertices.size());
         if (item.kind == DynamicKind::Particles) {
@@ -389,13 +423,17 @@ void Renderer::AppendTrail(const TrailRenderer& trail, const Vec3& cameraPositio
     double now = trail.lastTime();
     float life = std::max(trail.time, 1e-4f);
     Vec3 head = trail.transform().position();
-    auto pointAt = [&](int i) { return withHead ? (i == 0 ? head : trail.GetPoint(i - 1).position) : trail.GetPoint(i).position; };
+    auto pointAt = [&](int i) {
+        return withHead ? (i == 0 ? head : trail.GetPoint(i - 1).position)
+                        : trail.GetPoint(i).position;
+    };
     auto ageAt = [&](int i) {
         if (withHead && i == 0) return 0.0f;
         return static_cast<float>(now - trail.GetPoint(withHead ? i - 1 : i).birth) / life;
     };
     auto mix = [](const Color& a, const Color& b, float t) {
-        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                     a.a + (b.a - a.a) * t};
     };
     Vec3 lastSide{1, 0, 0};
     DynamicVertex prevL{}, prevR{};
@@ -409,9 +447,11 @@ void Renderer::AppendTrail(const TrailRenderer& trail, const Vec3& cameraPositio
         float t = std::clamp(ageAt(i), 0.0f, 1.0f);
         float halfWidth = 0.5f * (trail.startWidth + (trail.endWidth - trail.startWidth) * t);
         uint32_t color = PackColor(mix(trail.startColor, trail.endColor, t));
-        DynamicVertex l{p - side * halfWidth, {t, 0}, color}, r{p + side * halfWidth, {t, 1}, color};
+        DynamicVertex l{p - side * halfWidth, {t, 0}, color},
+            r{p + side * halfWidth, {t, 1}, color};
         if (i > 0) {
-            frame_.dynamicVertices.insert(frame_.dynamicVertices.end(), {prevL, prevR, r, prevL, r, l});
+            frame_.dynamicVertices.insert(frame_.dynamicVertices.end(),
+                                          {prevL, prevR, r, prevL, r, l});
             ++stats_.trailSegments;
         }
         prevL = l;
@@ -427,10 +467,12 @@ void Renderer::DrawLabels(World& world) {
     float curve = ShaderGlobals::Current().GetFloat("_CurvePara", 0);
     for (const DebugLabel* label : RenderScene::Current().labels()) {
         if (&label->world() != &world || label->text.empty()) continue;
-        Vec3 screen = camera->WorldToScreenPointBent(label->transform().position() + label->offset, curve);
+        Vec3 screen =
+            camera->WorldToScreenPointBent(label->transform().position() + label->offset, curve);
         if (screen.z <= camera->nearClipPlane) continue;
         float width = SpriteBatch::TextWidth(label->text, label->scale);
-        overlay_.DrawText({screen.x - width * 0.5f, screen.y}, label->text, label->color, label->scale);
+        overlay_.DrawText({screen.x - width * 0.5f, screen.y}, label->text, label->color,
+                          label->scale);
     }
 }
 

@@ -13,8 +13,12 @@ ScreenState& ScreenState::Current() {
 }  // namespace engine
 
 namespace Screen {
-int width() { return engine::ScreenState::Current().width; }
-int height() { return engine::ScreenState::Current().height; }
+int width() {
+    return engine::ScreenState::Current().width;
+}
+int height() {
+    return engine::ScreenState::Current().height;
+}
 void SetSize(int width, int height) {
     auto& s = engine::ScreenState::Current();
     s.width = width > 0 ? width : 1;

@@ -48,10 +48,16 @@ void ShaderGlobals::Clear() {
 }  // namespace engine
 
 namespace Shader {
-void SetGlobalFloat(std::string_view name, float value) { engine::ShaderGlobals::Current().SetFloat(name, value); }
-float GetGlobalFloat(std::string_view name) { return engine::ShaderGlobals::Current().GetFloat(name); }
+void SetGlobalFloat(std::string_view name, float value) {
+    engine::ShaderGlobals::Current().SetFloat(name, value);
+}
+float GetGlobalFloat(std::string_view name) {
+    return engine::ShaderGlobals::Current().GetFloat(name);
+}
 void SetGlobalColor(std::string_view name, engine::Color value) {
     engine::ShaderGlobals::Current().SetColor(name, value);
 }
-engine::Color GetGlobalColor(std::string_view name) { return engine::ShaderGlobals::Current().GetColor(name); }
+engine::Color GetGlobalColor(std::string_view name) {
+    return engine::ShaderGlobals::Current().GetColor(name);
+}
 }  // namespace Shader

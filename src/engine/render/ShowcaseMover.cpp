@@ -6,11 +6,14 @@
 
 namespace engine {
 
-void ShowcaseMover::Update() { PlaceAt(static_cast<float>(world().clock().time)); }
+void ShowcaseMover::Update() {
+    PlaceAt(static_cast<float>(world().clock().time));
+}
 
 void ShowcaseMover::PlaceAt(float seconds) {
     float a = phase + angularSpeed * seconds;
-    Vec3 p = center + Vec3(std::cos(a) * radius.x, std::sin(a * 2.0f) * bobHeight, std::sin(a) * radius.y);
+    Vec3 p = center +
+             Vec3(std::cos(a) * radius.x, std::sin(a * 2.0f) * bobHeight, std::sin(a) * radius.y);
     // Heading along the ellipse's tangent.
     Vec3 tangent{-std::sin(a) * radius.x, 0, std::cos(a) * radius.y};
     if (angularSpeed < 0) tangent = -tangent;

@@ -10,10 +10,10 @@ namespace engine {
 class ShowcaseMover : public Component {
 public:
     Vec3 center{0, 1, 0};
-    Vec2 radius{3, 2};           // along x and z
-    float angularSpeed = 1.5f;   // radians per second
+    Vec2 radius{3, 2};          // along x and z
+    float angularSpeed = 1.5f;  // radians per second
     float bobHeight = 0.3f;
-    float phase = 0;             // radians at time 0
+    float phase = 0;  // radians at time 0
 
     void Update() override;
     // Puts the object where it is at `seconds` of its motion.

@@ -22,7 +22,8 @@ void SpriteBatch::DrawText(Vec2 topLeft, std::string_view text, Color color, flo
     char line[kMaxTextLength + 1];
     size_t n = text.copy(line, kMaxTextLength);
     line[n] = 0;
-    int quads = stb_easy_font_print(0, 0, line, nullptr, textVertices_.data(), static_cast<int>(textVertices_.size()));
+    int quads = stb_easy_font_print(0, 0, line, nullptr, textVertices_.data(),
+                                    static_cast<int>(textVertices_.size()));
     for (int q = 0; q < quads; ++q) {
         // 4 vertices of 16 bytes (x, y, z, rgba) per quad, corners in order.
         float v0[2], v2[2];

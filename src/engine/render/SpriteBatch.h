@@ -10,8 +10,8 @@ namespace engine {
 
 // One textured rectangle of the 2D overlay.
 struct OverlayQuad {
-    Rect rect;          // pixels, (0, 0) at the lower left of the frame
-    Rect uv;            // part of the texture, 0..1 with v = 0 at the top row of the image
+    Rect rect;  // pixels, (0, 0) at the lower left of the frame
+    Rect uv;    // part of the texture, 0..1 with v = 0 at the top row of the image
     const Texture* texture = nullptr;  // nullptr: plain colour
     Color color{};
 };

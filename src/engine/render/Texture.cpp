@@ -11,11 +11,14 @@ std::shared_ptr<Texture> Texture::FromFile(std::string path) {
     return t;
 }
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                             std::string name) {
     auto t = std::make_shared<Texture>();
     t->path_ = std::move(name);
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        Debug::LogError("Texture: pixel data does not match " + std::to_string(width) + "x" + std::to_string(height));
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        Debug::LogError("Texture: pixel data does not match " + std::to_string(width) + "x" +
+                        std::to_string(height));
         width = height = 1;
         rgba = {255, 0, 255, 255};
     }

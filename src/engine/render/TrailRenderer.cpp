@@ -21,9 +21,15 @@ TrailRenderer::TrailRenderer(const TrailRenderer& other)
       materialDescription(other.materialDescription),
       material_(other.material_) {}  // the copy starts without points
 
-void TrailRenderer::Awake() { EnsureStorage(); }
-void TrailRenderer::OnEnable() { RenderScene::Current().Add(this); }
-void TrailRenderer::OnDisable() { RenderScene::Current().Remove(this); }
+void TrailRenderer::Awake() {
+    EnsureStorage();
+}
+void TrailRenderer::OnEnable() {
+    RenderScene::Current().Add(this);
+}
+void TrailRenderer::OnDisable() {
+    RenderScene::Current().Remove(this);
+}
 
 void TrailRenderer::EnsureStorage() {
     size_t want = static_cast<size_t>(std::max(maxPoints, 2));
@@ -45,7 +51,9 @@ const TrailRenderer::Point& TrailRenderer::GetPoint(int i) const {
     return ring_[static_cast<size_t>(((head_ - i) % n + n) % n)];
 }
 
-void TrailRenderer::LateUpdate() { Step(world().clock().time); }
+void TrailRenderer::LateUpdate() {
+    Step(world().clock().time);
+}
 
 void TrailRenderer::Step(double now) {
     if (ring_.empty()) EnsureStorage();

@@ -52,7 +52,7 @@ public:
 private:
     void EnsureStorage();
     std::vector<Point> ring_;
-    int head_ = 0;   // index of the newest point
+    int head_ = 0;  // index of the newest point
     int count_ = 0;
     double lastTime_ = 0;
     Vec3 lastDrop_{0, 0, 0};

@@ -22,8 +22,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             std::max(options.width, 1), std::max(options.height, 1), flags);
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1), flags);
     if (!sdlWindow) {
         Debug::LogError(std::string("Window: cannot open a window (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -63,7 +64,9 @@ void Window::SetTitle(std::string_view title) {
     SDL_SetWindowTitle(window_, t.c_str());
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void Window::ReadSize() {
     SDL_GetWindowSize(window_, &width_, &height_);
@@ -79,8 +82,11 @@ void Window::CheckSize() {
 }
 
 bool Window::ProcessEvent(const SDL_Event& event) {
-    if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return false;
-    if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED && event.window.event != SDL_WINDOWEVENT_RESIZED) return false;
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_))
+        return false;
+    if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED &&
+        event.window.event != SDL_WINDOWEVENT_RESIZED)
+        return false;
     CheckSize();
     return true;
 }

@@ -9,7 +9,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-long AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+long AllocationCount() {
+    return gAllocations.load(std::memory_order_relaxed);
+}
 
 // Kept out of line: once inlined into callers GCC pairs malloc with delete and warns.
 [[gnu::noinline]] void* operator new(std::size_t size) {

@@ -13,7 +13,8 @@ struct Size {
 };
 
 TEST(Camera, ScreenAndWorldPointsRoundTripAtAnyAspect) {
-    for (Size s : {Size{540, 960}, Size{1080, 1920}, Size{1920, 1080}, Size{800, 800}, Size{300, 1200}}) {
+    for (Size s :
+         {Size{540, 960}, Size{1080, 1920}, Size{1920, 1080}, Size{800, 800}, Size{300, 1200}}) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         test::RenderTestWorld t;
         Camera* cam = t.AddCamera({1, 4.5f, -5}, {27, -5, 0}, s.width, s.height);
@@ -101,10 +102,10 @@ TEST(Camera, CullsByLayerDistanceMaskAndFrustum) {
         bool drawn;
     };
     const Case cases[] = {
-        {"box near", {0, 1, 60}, 15, true},   {"box beyond", {0, 1, 66}, 15, false},
-        {"rider at 68", {0, 1, 68}, 12, true}, {"rider beyond", {0, 1, 71}, 12, false},
+        {"box near", {0, 1, 60}, 15, true},        {"box beyond", {0, 1, 66}, 15, false},
+        {"rider at 68", {0, 1, 68}, 12, true},     {"rider beyond", {0, 1, 71}, 12, false},
         {"other layer far", {0, 1, 300}, 3, true}, {"beyond the far plane", {0, 1, 1200}, 3, false},
-        {"behind", {0, 1, -10}, 0, false},    {"off to the side", {60, 1, 10}, 0, false},
+        {"behind", {0, 1, -10}, 0, false},         {"off to the side", {60, 1, 10}, 0, false},
         {"masked out", {0, 1, 10}, 5, false},
     };
     cam->cullingMask &= ~(1u << 5);

@@ -45,13 +45,15 @@ TEST(MeshPrimitives, TrianglesHaveUnitOutwardFaceNormalsAndExpectedBounds) {
             const Vertex& v = m.vertices[m.indices[i + 2]];
             EXPECT_NEAR(glm::length(a.normal), 1.0f, 1e-4f);
             // Flat: all three corners carry the face normal, which the winding agrees with.
-            Vec3 face = glm::normalize(glm::cross(b.position - a.position, v.position - a.position));
+            Vec3 face =
+                glm::normalize(glm::cross(b.position - a.position, v.position - a.position));
             EXPECT_GT(glm::dot(face, a.normal), 0.999f);
             EXPECT_EQ(a.normal, b.normal);
             EXPECT_EQ(a.normal, v.normal);
             if (c.convex) {
                 Vec3 mid = (a.position + b.position + v.position) / 3.0f;
-                EXPECT_GT(glm::dot(a.normal, mid - center), -1e-4f) << "face " << i / 3 << " points inwards";
+                EXPECT_GT(glm::dot(a.normal, mid - center), -1e-4f)
+                    << "face " << i / 3 << " points inwards";
             } else {
                 EXPECT_GT(a.normal.y, 0.99f);
             }
@@ -122,9 +124,10 @@ TEST(ObjLoader, RejectsBrokenFiles) {
         const char* text;
         const char* error;
     };
-    for (const Case& c : {Case{"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "out of range"}, Case{"v 0 0\n", "bad vertex"},
-                          Case{"v 0 0 0\nv 1 0 0\nf 1 2\n", "fewer than 3"}, Case{"# nothing\n", "no faces"},
-                          Case{"v 0 0 0\nf a b c\n", "bad face"}}) {
+    for (const Case& c :
+         {Case{"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "out of range"}, Case{"v 0 0\n", "bad vertex"},
+          Case{"v 0 0 0\nv 1 0 0\nf 1 2\n", "fewer than 3"}, Case{"# nothing\n", "no faces"},
+          Case{"v 0 0 0\nf a b c\n", "bad face"}}) {
         std::string error;
         EXPECT_EQ(ObjLoader::Parse(c.text, error), nullptr) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -138,8 +141,10 @@ TEST(RenderAssets, SharesOneMeshAndMaterialPerDescription) {
     auto c = t.assets.MeshFrom({{"primitive", "box"}, {"size", {1, 2, 4}}});
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
-    auto m1 = t.assets.MaterialFrom({{"color", "#ff0000"}, {"mode", "additive"}, {"floats", {{"_Angle", 12}}}});
-    auto m2 = t.assets.MaterialFrom({{"color", "#ff0000"}, {"mode", "additive"}, {"floats", {{"_Angle", 12}}}});
+    auto m1 = t.assets.MaterialFrom(
+        {{"color", "#ff0000"}, {"mode", "additive"}, {"floats", {{"_Angle", 12}}}});
+    auto m2 = t.assets.MaterialFrom(
+        {{"color", "#ff0000"}, {"mode", "additive"}, {"floats", {{"_Angle", 12}}}});
     EXPECT_EQ(m1, m2);
     EXPECT_EQ(m1->mode, RenderMode::Additive);
     EXPECT_FLOAT_EQ(m1->GetFloat("_Angle"), 12);

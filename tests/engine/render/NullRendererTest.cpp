@@ -25,8 +25,10 @@ struct Renderers : ::testing::Test {
 };
 
 TEST_F(Renderers, EqualMeshAndMaterialBecomeOneInstancedDraw) {
-    for (int i = 0; i < 300; ++i) t.AddMesh("piece", {(i % 5) - 2.0f, 0, i * 0.5f}, test::Box(0.4f), {{"color", "#ffffff"}});
-    for (int i = 0; i < 20; ++i) t.AddMesh("red", {1, 1, i * 1.0f}, test::Box(0.4f), {{"color", "#ff0000"}});
+    for (int i = 0; i < 300; ++i)
+        t.AddMesh("piece", {(i % 5) - 2.0f, 0, i * 0.5f}, test::Box(0.4f), {{"color", "#ffffff"}});
+    for (int i = 0; i < 20; ++i)
+        t.AddMesh("red", {1, 1, i * 1.0f}, test::Box(0.4f), {{"color", "#ff0000"}});
     renderer.SetQuality(RenderQuality{.shadows = false});
     const RenderStats& s = Draw();
     EXPECT_EQ(s.drawCalls, 2);
@@ -63,7 +65,8 @@ TEST_F(Renderers, TransparentDrawsAfterOpaqueFarToNear) {
 
 TEST_F(Renderers, ShadowCastersOnlyWithShadowsOnElseBlobShadows) {
     t.AddSun();
-    t.AddMesh("ground", {0, 0, 10}, {{"primitive", "plane"}, {"size", {40, 40}}})->castShadows = false;
+    t.AddMesh("ground", {0, 0, 10}, {{"primitive", "plane"}, {"size", {40, 40}}})->castShadows =
+        false;
     auto* rider = t.AddMesh("rider", {0, 1, 5}, test::Box());
     rider->gameObject()->AddComponent<BlobShadow>();
     auto* see = t.AddMesh("glass", {1, 1, 5}, test::Box(), {{"mode", "transparent"}});
@@ -71,7 +74,8 @@ TEST_F(Renderers, ShadowCastersOnlyWithShadowsOnElseBlobShadows) {
     const RenderStats& on = Draw();
     EXPECT_EQ(on.shadowDrawCalls, 1) << "only the opaque caster";
     EXPECT_TRUE(renderer.lastFrame().passes[0].shadows);
-    for (const DynamicBatch& b : renderer.lastFrame().dynamicBatches) EXPECT_NE(b.kind, DynamicKind::BlobShadow);
+    for (const DynamicBatch& b : renderer.lastFrame().dynamicBatches)
+        EXPECT_NE(b.kind, DynamicKind::BlobShadow);
 
     QualitySettings q;
     q.shadows = false;
@@ -154,8 +158,10 @@ TEST_F(Renderers, CamerasDrawInDepthOrder) {
 
 TEST_F(Renderers, ASteadySceneRendersWithoutHeapAllocations) {
     t.AddSun();
-    for (int i = 0; i < 200; ++i) t.AddMesh("piece", {(i % 5) - 2.0f, 0, i * 0.5f}, test::Box(0.4f), {{"color", "#eeeeee"}});
-    for (int i = 0; i < 20; ++i) t.AddMesh("glass", {0, 1, i * 2.0f}, test::Box(0.3f), {{"mode", "transparent"}});
+    for (int i = 0; i < 200; ++i)
+        t.AddMesh("piece", {(i % 5) - 2.0f, 0, i * 0.5f}, test::Box(0.4f), {{"color", "#eeeeee"}});
+    for (int i = 0; i < 20; ++i)
+        t.AddMesh("glass", {0, 1, i * 2.0f}, test::Box(0.3f), {{"mode", "transparent"}});
     GameObject* fx = t.world.CreateObject("fx");
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->rateOverTime = 60;

@@ -45,8 +45,8 @@ struct RenderTestWorld {
         return cam;
     }
 
-    MeshRenderer* AddMesh(const std::string& name, Vec3 position, nlohmann::json mesh, nlohmann::json material = nullptr,
-                          int layer = 0) {
+    MeshRenderer* AddMesh(const std::string& name, Vec3 position, nlohmann::json mesh,
+                          nlohmann::json material = nullptr, int layer = 0) {
         GameObject* go = world.CreateObject(name);
         go->SetLayer(layer);
         go->transform().SetPosition(position);
@@ -64,6 +64,8 @@ struct RenderTestWorld {
     }
 };
 
-inline nlohmann::json Box(float size = 1) { return {{"primitive", "box"}, {"size", {size, size, size}}}; }
+inline nlohmann::json Box(float size = 1) {
+    return {{"primitive", "box"}, {"size", {size, size, size}}};
+}
 
 }  // namespace engine::test

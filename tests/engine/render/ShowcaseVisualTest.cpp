@@ -80,7 +80,8 @@ TEST_F(ShowcaseVisual, RendersSkySnowAndABoxShadow) {
     RenderQuality quality;
     quality.antiAliasing = 4;
     OffscreenResult result = RenderSceneToPng(world, width, height, 90, file, &quality);
-    if (result.status == OffscreenStatus::NoDisplay) GTEST_SKIP() << "no usable OpenGL: " << result.message;
+    if (result.status == OffscreenStatus::NoDisplay)
+        GTEST_SKIP() << "no usable OpenGL: " << result.message;
     ASSERT_EQ(result.status, OffscreenStatus::Saved) << result.message;
     EXPECT_GT(result.stats.shadowDrawCalls, 0);
     EXPECT_LT(result.stats.drawCalls, 300);
