@@ -213,8 +213,8 @@ void main() {
     // Blend by how far above the horizon this pixel looks.
     vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w);
-    float t = clamp(dir.y * 2.2 + 0.05, 0.0, 1.0);
-    outColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
+    float t = clamp(dir.y * 1.8 + 0.04, 0.0, 1.0);
+    outColor = vec4(mix(uHorizon, uTop, t * (2.0 - t)), 1.0);
 }
 )";
 }

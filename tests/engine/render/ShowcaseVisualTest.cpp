@@ -9,6 +9,7 @@
 
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/Light.h"
@@ -66,6 +67,12 @@ struct ShowcaseVisual : ::testing::Test {
         ASSERT_TRUE(resources.LoadScene(world, "Showcase"));
     }
 };
+
+// The average colour where `world` shows on screen (world bend included).
+Rgb PixelAt(const Image& img, Camera& camera, Vec3 world) {
+    Vec3 s = camera.WorldToScreenPointBent(world, Shader::GetGlobalFloat("_CurvePara"));
+    return img.Average(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y), 2);
+}
 
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -130,6 +137,52 @@ TEST_F(ShowcaseVisual, RendersSkySnowAndABoxShadow) {
     EXPECT_LT(shaded.luma(), open.luma() * 0.85f)
         << "shadow " << shaded.luma() << " vs open snow " << open.luma();
     EXPECT_GT(open.luma(), 0.75f);
+}
+
+TEST_F(ShowcaseVisual, WithoutShadowMapsRidersGetBlobShadowsAtPhoneResolution) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to render the showcase";
+    // Larger than the virtual screen: the frame is drawn offscreen.
+    const int width = 1080, height = 1920;
+    std::string file = std::string(PD_TEST_BINARY_DIR) + "/showcase_low_quality.png";
+    RenderQuality quality;
+    quality.shadows = false;
+    quality.antiAliasing = 0;
+    OffscreenResult result = RenderSceneToPng(world, width, height, 40, file, &quality);
+    if (result.status == OffscreenStatus::NoDisplay)
+        GTEST_SKIP() << "no usable OpenGL: " << result.message;
+    ASSERT_EQ(result.status, OffscreenStatus::Saved) << result.message;
+    EXPECT_EQ(result.stats.shadowDrawCalls, 0);
+
+    Image img;
+    std::string error;
+    ASSERT_TRUE(ImageIO::Load(file, img.width, img.height, img.rgba, error)) << error;
+    ASSERT_EQ(img.width, width);
+    Rgb sky = img.Average(width / 2, 20, 8);
+    EXPECT_GT(sky.b, sky.r + 0.12f);
+    Rgb snow = img.Average(width / 2, height - 30, 10);
+    EXPECT_GT(snow.luma(), 0.78f);
+
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    camera->SetTargetSize(width, height);
+    // Where the crate's shadow fell with shadow maps there is open snow now...
+    GameObject* crate = world.Find("Crate");
+    Vec3 dir = world.Find("Sun")->GetComponent<Light>()->direction();
+    Vec3 top = crate->transform().position() + Vec3(0, 0.3f, 0);
+    Vec3 shadowPoint = top + dir * (top.y / -dir.y);
+    Rgb formerShadow = PixelAt(img, *camera, shadowPoint);
+    Rgb open = PixelAt(img, *camera, shadowPoint + Vec3(0, 0, -2.2f));
+    EXPECT_GT(formerShadow.luma(), open.luma() * 0.93f);
+    // ...and the rider has a soft dark disc on the ground below it.
+    auto* blob = world.Find("Rider")->GetComponent<BlobShadow>();
+    ASSERT_NE(blob, nullptr);
+    Vec3 center, normal;
+    float diameter = 0, alpha = 0;
+    ASSERT_TRUE(blob->Place(center, normal, diameter, alpha));
+    Rgb underRider = PixelAt(img, *camera, center);
+    Rgb besideDisc = PixelAt(img, *camera, center + Vec3(diameter * 1.3f, 0, 0));
+    EXPECT_LT(underRider.luma(), besideDisc.luma() * 0.85f)
+        << "blob " << underRider.luma() << " vs snow " << besideDisc.luma();
 }
 
 }  // namespace
