@@ -1,9 +1,12 @@
 #include "engine/app/App.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "engine/app/DevOverlay.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
 #include "engine/bus/MessageBus.h"
@@ -12,7 +15,11 @@
 #include "engine/host/DesktopHost.h"
 #include "engine/input/InputService.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
 
@@ -24,6 +31,11 @@ App::~App() {
     if (world_) world_->BroadcastApplicationQuit();
     world_.reset();  // OnDestroy hooks run while every service is still there
     UninstallServices();
+    overlay_.reset();
+    renderer_.reset();  // GL objects go while the context still exists
+    window_.reset();
+    audio_.reset();
+    if (sdlStarted_) SDL_Quit();
 }
 
 void App::InstallServices() {
@@ -40,11 +52,13 @@ void App::InstallServices() {
     Service<AudioService>::Set(audio_.get());
     Service<SystemInfo>::Set(&systemInfo_);
     Service<QualitySettings>::Set(&qualitySettings_);
+    Service<DevOverlay>::Set(overlay_.get());
     installed_ = true;
 }
 
 void App::UninstallServices() {
     if (!installed_) return;
+    Service<DevOverlay>::Set(nullptr);
     Service<QualitySettings>::Set(nullptr);
     Service<SystemInfo>::Set(nullptr);
     Service<AudioService>::Set(nullptr);
@@ -88,9 +102,20 @@ bool App::Init() {
                                         : DesktopHost::AdReadiness::Ready;
     host_ = std::make_unique<DesktopHost>(host);
     systemInfo_.systemMemorySize = static_cast<int>(DesktopHost::ReadSystemMemoryMegabytes());
+    overlay_ = std::make_unique<DevOverlay>();
+    if (!options_.headless && !OpenWindow()) {
+        Debug::LogWarning("no window could be opened; running headless");
+        options_.headless = true;
+    }
     audio_ = OpenAudio(options_.headless);
     input_ = std::make_unique<InputService>();
-    input_->SetScreenSize(options_.windowWidth, options_.windowHeight);
+    if (window_) {
+        input_->SetScreenSize(window_->width(), window_->height());
+        Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
+    } else {
+        input_->SetScreenSize(options_.windowWidth, options_.windowHeight);
+        Screen::SetSize(options_.windowWidth, options_.windowHeight);
+    }
     world_ = std::make_unique<World>();
     world_->SetSceneLoader(resources_->SceneLoader());
     InstallServices();
@@ -103,6 +128,36 @@ bool App::Init() {
     return true;
 }
 
+bool App::OpenWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        Debug::LogWarning(std::string("SDL did not start: ") + SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    WindowOptions w;
+    w.width = options_.windowWidth;
+    w.height = options_.windowHeight;
+    // A screenshot run draws into a hidden window (or an Xvfb display).
+    w.hidden = !options_.screenshot.empty();
+    window_ = Window::Create(w);
+    if (!window_) return false;
+    auto gl = std::make_unique<GlRenderer>();
+    if (!gl->Initialize()) {
+        window_.reset();
+        return false;
+    }
+    renderer_ = std::move(gl);
+    overlay_->Attach(window_->handle(), window_->glContext());
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        // A phone is portrait: its width is the short side.
+        systemInfo_.screenWidth = std::min(mode.w, mode.h);
+        systemInfo_.screenHeight = std::max(mode.w, mode.h);
+    }
+    window_->AddResizeListener([](int w, int h) { Screen::SetSize(w, h); });
+    return true;
+}
+
 bool App::LoadStartScene(const std::string& sceneName) { return world_->LoadScene(sceneName); }
 
 void App::RequestQuit(int exitCode) {
@@ -110,8 +165,54 @@ void App::RequestQuit(int exitCode) {
     exitCode_ = exitCode;
 }
 
+void App::PollEvents() {
+    if (!window_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        overlay_->ProcessEvent(event);
+        window_->ProcessEvent(event);
+        input_->HandleEvent(event);
+        if (event.type == SDL_QUIT) RequestQuit(0);
+        if (event.type == SDL_WINDOWEVENT) {
+            bool focus = hasFocus_;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus = true;
+            if (focus != hasFocus_) {
+                hasFocus_ = focus;
+                audio_->SetPaused(!focus);
+                world_->BroadcastApplicationFocus(focus);
+            }
+        }
+    }
+}
+
+void App::RenderFrame() {
+    if (!renderer_ || !window_) return;
+    RenderQuality quality = renderer_->quality();
+    quality.shadows = qualitySettings_.shadows;
+    quality.shadowDistance = qualitySettings_.shadowDistance;
+    quality.antiAliasing = qualitySettings_.antiAliasing;
+    renderer_->SetQuality(quality);
+    const bool lastFrame = options_.frames >= 0 && frames_ + 1 >= options_.frames;
+    if (!options_.screenshot.empty() && lastFrame) renderer_->RequestScreenshot(options_.screenshot);
+    renderer_->Render(*world_, window_->drawableWidth(), window_->drawableHeight());
+    overlay_->Draw(window_->drawableWidth(), window_->drawableHeight());
+    window_->Swap();
+}
+
+void App::PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+    // Vsync paces 60 fps; a lower target (a slower quality class) waits out the rest.
+    if (!window_ || !options_.screenshot.empty()) return;
+    int fps = world_->clock().targetFrameRate;
+    if (fps <= 0) return;
+    auto budget = std::chrono::duration<double>(1.0 / fps);
+    auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(200));
+}
+
 void App::Frame() {
     Clock& clock = world_->clock();
+    const auto frameStart = std::chrono::steady_clock::now();
     float realDelta;
     auto now = std::chrono::steady_clock::now();
     if (options_.headless) {
@@ -123,6 +224,7 @@ void App::Frame() {
     lastFrame_ = now;
     clock.BeginFrame(realDelta);
     input_->BeginFrame();
+    PollEvents();
     host_->Update(clock.unscaledDeltaTime);
 
     int steps = clock.TakeFixedSteps();
@@ -134,8 +236,11 @@ void App::Frame() {
     tweens_->Update(clock.deltaTime, clock.unscaledDeltaTime);
     world_->RunLateUpdate();
     world_->FlushDestroyed();
+    if (window_) RenderFrame();
+    else overlay_->Draw(0, 0);
     ++frames_;
     if (afterFrame) afterFrame(*this);
+    PaceFrame(frameStart);
 }
 
 int App::Run() {

@@ -19,6 +19,9 @@ class ResourceService;
 class DesktopHost;
 class InputService;
 class AudioService;
+class Window;
+class Renderer;
+class DevOverlay;
 
 // The running game: every engine service, the world, and the frame loop in the order
 // the components rely on (input, fixed steps with physics, Update, delayed calls and
@@ -53,6 +56,10 @@ public:
     PreferencesStore& prefs() { return *prefs_; }
     InputService& input() { return *input_; }
     AudioService& audio() { return *audio_; }
+    // nullptr in headless runs.
+    Window* window() { return window_.get(); }
+    Renderer* renderer() { return renderer_.get(); }
+    DevOverlay& devOverlay() { return *overlay_; }
     SystemInfo& systemInfo() { return systemInfo_; }
     QualitySettings& qualitySettings() { return qualitySettings_; }
     ResourceService& resources() { return *resources_; }
@@ -67,6 +74,10 @@ public:
     bool WriteReport() const;
 
 private:
+    bool OpenWindow();
+    void PollEvents();
+    void RenderFrame();
+    void PaceFrame(std::chrono::steady_clock::time_point frameStart);
     void InstallServices();
     void UninstallServices();
 
@@ -81,11 +92,17 @@ private:
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<InputService> input_;
     std::unique_ptr<AudioService> audio_;
+    // Windowed runs only; declared before the world so GL outlives every component.
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<DevOverlay> overlay_;
     SystemInfo systemInfo_;
     QualitySettings qualitySettings_;
     // Last: destroyed first, so components' OnDestroy still reach every service.
     std::unique_ptr<World> world_;
     bool installed_ = false;
+    bool sdlStarted_ = false;
+    bool hasFocus_ = true;
     bool quit_ = false;
     int exitCode_ = 0;
     int frames_ = 0;

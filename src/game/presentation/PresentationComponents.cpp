@@ -2,11 +2,18 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/presentation/QualityManager.h"
+#include "game/presentation/ShowFPS.h"
 
 namespace game {
 void RegisterPresentationComponents() {
     engine::ComponentRegistry::Instance()
         .Register<QualityManager>("QualityManager")
         .Field("forcedQuality", &QualityManager::forcedQuality);
+    engine::ComponentRegistry::Instance()
+        .Register<ShowFPS>("ShowFPS")
+        .Field("fpsMeasuringDelta", &ShowFPS::fpsMeasuringDelta)
+        .Field("styleColor", &ShowFPS::styleColor)
+        .Field("styleFontSize", &ShowFPS::styleFontSize)
+        .Field("isVisible", &ShowFPS::isVisible);
 }
 }  // namespace game
