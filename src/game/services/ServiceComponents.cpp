@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/services/Platform.h"
+#include "game/services/SoundCheck.h"
 #include "game/services/SoundsManager.h"
 
 namespace game {
@@ -9,5 +10,8 @@ void RegisterServiceComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<Platform>("Platform");
     registry.Register<SoundsManager>("SoundsManager").Field("audioDataArray", &SoundsManager::audioDataArray);
+    registry.Register<SoundCheck>("SoundCheck")
+        .Field("isRunning", &SoundCheck::isRunning)
+        .Field("gapSeconds", &SoundCheck::gapSeconds);
 }
 }  // namespace game

@@ -161,3 +161,26 @@ TEST_F(SoundsFixture, TheSwitchSilencesNewSoundsAndSurvivesARelaunch) {
 }
 
 }  // namespace
+
+#include "game/GameHarness.h"
+
+namespace {
+
+TEST(SoundCheck, EverySoundKindPlaysThroughTheShippedScene) {
+    testing_game::GameHarness game(testing_game::FreshDataDir("sound-check"),
+                                   {{"SoundCheck.isRunning", "true"}, {"SoundCheck.gapSeconds", "0.3"}});
+    engine::LogCapture log;
+    game.Seconds(19 * 0.3f + 1.0f);
+    EXPECT_TRUE(log.Contains("SoundCheck: every sound kind played"));
+    auto* audio = dynamic_cast<engine::NullAudio*>(&game.app->audio());
+    ASSERT_NE(audio, nullptr);
+    for (const auto& [name, type] : EnumNames<SoundsType>::entries) {
+        (void)type;
+        bool played = false;
+        for (auto& r : audio->records()) played |= r.kind == NullAudio::Record::Kind::Play && r.clip == name;
+        EXPECT_TRUE(played) << name;
+    }
+    EXPECT_FALSE(log.Contains("could not"));
+}
+
+}  // namespace
