@@ -13,6 +13,17 @@ long AllocationCount() {
     return gAllocations.load(std::memory_order_relaxed);
 }
 
+// AddressSanitizer brings its own allocation functions, and libraries loaded at run
+// time (the GL driver) would mix theirs with ours: no counting in such builds.
+#ifdef __SANITIZE_ADDRESS__
+bool AllocationCounting() {
+    return false;
+}
+#else
+bool AllocationCounting() {
+    return true;
+}
+
 // Kept out of line: once inlined into callers GCC pairs malloc with delete and warns.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -55,3 +66,4 @@ long AllocationCount() {
 [[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
+#endif

@@ -157,6 +157,7 @@ TEST_F(Renderers, CamerasDrawInDepthOrder) {
 }
 
 TEST_F(Renderers, ASteadySceneRendersWithoutHeapAllocations) {
+    if (!AllocationCounting()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
     t.AddSun();
     for (int i = 0; i < 200; ++i)
         t.AddMesh("piece", {(i % 5) - 2.0f, 0, i * 0.5f}, test::Box(0.4f), {{"color", "#eeeeee"}});
