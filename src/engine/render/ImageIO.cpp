@@ -1,5 +1,6 @@
 #include "engine/render/ImageIO.h"
 
+#include <cstdio>
 #include <cstring>
 
 // The stb implementations are compiled here with internal linkage, so another module
@@ -36,14 +37,23 @@ bool ImageIO::Load(const std::string& path, int& width, int& height, std::vector
 bool ImageIO::WritePng(const std::string& path, int width, int height, const uint8_t* rgba,
                        bool flipRows) {
     if (width <= 0 || height <= 0 || !rgba) return false;
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    std::string part = path + ".part";
+    auto commit = [&](bool written) {
+        if (!written) {
+            std::remove(part.c_str());
+            return false;
+        }
+        return std::rename(part.c_str(), path.c_str()) == 0;
+    };
     int stride = width * 4;
-    if (!flipRows) return stbi_write_png(path.c_str(), width, height, 4, rgba, stride) != 0;
+    if (!flipRows) return commit(stbi_write_png(part.c_str(), width, height, 4, rgba, stride) != 0);
     std::vector<uint8_t> flipped(static_cast<size_t>(stride) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         std::memcpy(&flipped[static_cast<size_t>(y) * stride],
                     rgba + static_cast<size_t>(height - 1 - y) * stride,
                     static_cast<size_t>(stride));
-    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), stride) != 0;
+    return commit(stbi_write_png(part.c_str(), width, height, 4, flipped.data(), stride) != 0);
 }
 
 }  // namespace engine
