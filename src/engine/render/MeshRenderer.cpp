@@ -5,6 +5,16 @@
 
 namespace engine {
 
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Component(other),
+      meshDescription(other.meshDescription),
+      materialDescription(other.materialDescription),
+      castShadows(other.castShadows),
+      receiveShadows(other.receiveShadows),
+      mesh_(other.mesh_),
+      material_(other.material_),
+      resolved_(other.resolved_) {}
+
 void MeshRenderer::OnEnable() {
     Resolve();
     RenderScene::Current().Add(this);

@@ -20,6 +20,11 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
+    MeshRenderer() = default;
+    // A copy shares the mesh and the material in use; its own material() copy is made
+    // when it first asks, so editing the copy never changes the original.
+    MeshRenderer(const MeshRenderer& other);
+
     void OnEnable() override;
     void OnDisable() override;
 

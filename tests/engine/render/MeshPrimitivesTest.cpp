@@ -179,6 +179,13 @@ TEST(Material, InstanceCopiesAreIndependentOfTheSharedOne) {
     EXPECT_FLOAT_EQ(b->sharedMaterial()->color().g, 1);
     EXPECT_FLOAT_EQ(a->sharedMaterial()->color().r, 1);
     EXPECT_EQ(a->material(), a->material()) << "one instance per renderer";
+
+    // A copy of a renderer with its own material starts from that look, then goes its own way.
+    auto* copy = t.world.Instantiate(a->gameObject())->GetComponent<MeshRenderer>();
+    EXPECT_EQ(copy->sharedMaterial(), a->sharedMaterial());
+    copy->material()->SetColor(Color{0, 0, 1, 1});
+    EXPECT_FLOAT_EQ(a->sharedMaterial()->color().r, 1);
+    EXPECT_FLOAT_EQ(copy->sharedMaterial()->color().b, 1);
 }
 
 }  // namespace
