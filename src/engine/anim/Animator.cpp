@@ -360,7 +360,11 @@ std::string_view Animator::GetLayerName(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-    EnsureController();
+    if (!EnsureController()) {
+        if (controller.empty())
+            WarnOnce('c', "", [&] { return Who() + " has no controller; SetLayerWeight does nothing"; });
+        return;
+    }
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
         WarnOnce('l', "", [&] { return Who() + ": no layer " + std::to_string(layer) + " (SetLayerWeight)"; });
         return;

@@ -29,8 +29,12 @@ std::string LegacyAnimation::Who() const {
 }
 
 void LegacyAnimation::EnsureLoaded() {
-    if (loaded_) return;
+    if (loaded_ && loadedPaths_ == clips) return;
     loaded_ = true;
+    loadedPaths_ = clips;
+    states_.clear();
+    binding_.Clear();
+    lastMissing_.clear();
     std::vector<std::shared_ptr<const AnimationClip>> loaded;
     for (const std::string& path : clips) {
         std::shared_ptr<const AnimationClip> c = AnimationLibrary::Current().LoadClip(path);

@@ -78,6 +78,7 @@ private:
         bool fresh = true;
     };
 
+    // Loads the clips named by `clips` when the list changed (content or code set it).
     void EnsureLoaded();
     void Bind();
     int Find(std::string_view name);
@@ -86,6 +87,7 @@ private:
     std::string Who() const;
 
     bool loaded_ = false;
+    std::vector<std::string> loadedPaths_;
     std::vector<State> states_;
     BoneMap map_;
     BoneBinding binding_;
