@@ -29,7 +29,9 @@ std::atomic<long long> gAllocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 [[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t a = static_cast<std::size_t>(align);
@@ -39,12 +41,24 @@ std::atomic<long long> gAllocations{0};
 [[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
     return operator new(size, align);
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
 [[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
@@ -74,8 +88,9 @@ std::string Clip(int firstChain, int lastChain, float degrees, const char* event
         for (int d = 0; d < kChain; ++d) {
             if (!curves.empty()) curves += ",";
             float a = degrees * (1 + d) / kChain;
-            curves += "{\"path\": \"" + BonePath(c, d) + "\", \"rotation\": [[0, [0, 0, 0]], [0.5, [" +
-                      std::to_string(a) + ", 0, " + std::to_string(-a) + "]], [1, [0, 0, 0]]]," +
+            curves += "{\"path\": \"" + BonePath(c, d) +
+                      "\", \"rotation\": [[0, [0, 0, 0]], [0.5, [" + std::to_string(a) + ", 0, " +
+                      std::to_string(-a) + "]], [1, [0, 0, 0]]]," +
                       "\"position\": [[0, [0, 0.1, 0]], [1, [0, 0.1, 0]]]}";
         }
     }
@@ -86,7 +101,8 @@ std::string Clip(int firstChain, int lastChain, float degrees, const char* event
 struct Content {
     std::filesystem::path root;
     Content() {
-        root = std::filesystem::temp_directory_path() / ("pd_bench_anim_" + std::to_string(::getpid()));
+        root = std::filesystem::temp_directory_path() /
+               ("pd_bench_anim_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "resources" / "b");
         Write("b/Idle.anim.json", Clip(0, 4, 10, "IdleBeat"));
         Write("b/Run.anim.json", Clip(0, 4, 40, "RunBeat"));
@@ -125,7 +141,9 @@ GameObject* MakeRig(World& world, const char* name) {
     for (int c = 0; c < 5; ++c) {
         Transform* parent = &root->transform();
         for (int d = 0; d < kChain; ++d)
-            parent = &world.NewGameObject("B" + std::to_string(c) + "_" + std::to_string(d), parent)->transform();
+            parent =
+                &world.NewGameObject("B" + std::to_string(c) + "_" + std::to_string(d), parent)
+                     ->transform();
     }
     return root;
 }

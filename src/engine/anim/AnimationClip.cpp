@@ -10,17 +10,23 @@
 namespace engine {
 
 bool ParseWrapMode(std::string_view text, WrapMode& out) {
-    if (text == "once") out = WrapMode::Once;
-    else if (text == "loop") out = WrapMode::Loop;
-    else if (text == "clamp" || text == "clampForever") out = WrapMode::ClampForever;
-    else if (text == "default") out = WrapMode::Default;
-    else return false;
+    if (text == "once")
+        out = WrapMode::Once;
+    else if (text == "loop")
+        out = WrapMode::Loop;
+    else if (text == "clamp" || text == "clampForever")
+        out = WrapMode::ClampForever;
+    else if (text == "default")
+        out = WrapMode::Default;
+    else
+        return false;
     return true;
 }
 
 void from_json(const nlohmann::json& j, WrapMode& mode) {
     if (!j.is_string() || !ParseWrapMode(j.get<std::string>(), mode))
-        throw std::invalid_argument("wrap mode must be \"once\", \"loop\", \"clamp\" or \"default\"");
+        throw std::invalid_argument(
+            "wrap mode must be \"once\", \"loop\", \"clamp\" or \"default\"");
 }
 
 uint8_t BoneCurve::channels() const {
@@ -174,8 +180,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& jso
             e.time = clip->length;
         }
     }
-    std::stable_sort(clip->events.begin(), clip->events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    std::stable_sort(
+        clip->events.begin(), clip->events.end(),
+        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     return clip;
 }
 

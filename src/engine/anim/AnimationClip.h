@@ -69,8 +69,7 @@ public:
     // clip without "name". Events past the length are kept at the length, with a note in
     // `warnings` (one line each).
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& json,
-                                                   std::string_view defaultName,
-                                                   std::string& error,
+                                                   std::string_view defaultName, std::string& error,
                                                    std::vector<std::string>* warnings = nullptr);
 
     bool isLooping(WrapMode override = WrapMode::Default) const {

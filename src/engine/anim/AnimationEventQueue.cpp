@@ -8,8 +8,10 @@
 namespace engine {
 
 void AnimationEventQueue::Push(const AnimationEvent* event) {
-    if (count_ < kCapacity) events_[count_++] = event;
-    else ++dropped_;
+    if (count_ < kCapacity)
+        events_[count_++] = event;
+    else
+        ++dropped_;
 }
 
 void AnimationEventQueue::Collect(const AnimationClip* clip, double from, double to, bool looping,
@@ -19,7 +21,9 @@ void AnimationEventQueue::Collect(const AnimationClip* clip, double from, double
     double last = looping ? std::floor(to) : 0.0;
     // A step of more passes than the queue holds cannot deliver them all anyway.
     if (last - first > kCapacity) first = last - kCapacity;
-    auto passed = [&](double at) { return (at > from || (includeStart && at == from)) && at <= to; };
+    auto passed = [&](double at) {
+        return (at > from || (includeStart && at == from)) && at <= to;
+    };
     float length = clip ? clip->length : 0.0f;
     for (double pass = first; pass <= last; pass += 1.0) {
         if (clip) {

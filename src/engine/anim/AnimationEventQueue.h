@@ -21,8 +21,8 @@ public:
     // fires once per pass even when one step jumps over several. `includeStart`: an event
     // exactly at `from` counts (the first step after entering a state). Moving backwards
     // or not at all passes nothing.
-    void Collect(const AnimationClip* clip, double from, double to, bool looping,
-                 bool includeStart, const AnimationEvent* clipEnd);
+    void Collect(const AnimationClip* clip, double from, double to, bool looping, bool includeStart,
+                 const AnimationEvent* clipEnd);
     void Push(const AnimationEvent* event);
 
     // Delivers the queued events to the enabled AnimationEventReceivers on `target`, in

@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 std::string_view LastSegment(std::string_view path) {
     size_t slash = path.rfind('/');
@@ -32,11 +34,6 @@ void AnimationLibrary::Clear() {
 bool AnimationLibrary::ReadText(std::string_view path, std::string_view suffix,
                                 std::string_view what, std::string& text) {
     ResourceService* resources = resources_ ? resources_ : Service<ResourceService>::Get();
-    if (!resources) {
-        Debug::LogError("Animation: no resource service to load the " + std::string(what) + " " +
-                        Quote(path) + " from");
-        return false;
-    }
     if (path.empty() || !ResourceService::IsSafePath(path)) {
         Debug::LogError("Animation: " + Quote(path) + " is not a resource path for an " +
                         std::string(what));
@@ -55,9 +52,18 @@ bool AnimationLibrary::ReadText(std::string_view path, std::string_view suffix,
     return true;
 }
 
+bool AnimationLibrary::HasResources(std::string_view path, std::string_view what) const {
+    if (resources_ || Service<ResourceService>::Get()) return true;
+    // Not remembered as a failure: the content may simply not be installed yet.
+    Debug::LogError("Animation: no resource service to load the " + std::string(what) + " " +
+                    Quote(path) + " from");
+    return false;
+}
+
 std::shared_ptr<const AnimationClip> AnimationLibrary::LoadClip(std::string_view path) {
     std::string key(path);
     if (auto it = clips_.find(key); it != clips_.end()) return it->second;
+    if (!HasResources(path, "animation clip")) return nullptr;
     std::shared_ptr<const AnimationClip>& slot = clips_[key];
     std::string text;
     if (!ReadText(path, ".anim", "animation clip", text)) return nullptr;
@@ -65,7 +71,8 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::LoadClip(std::string_view
     std::string error = "it is not JSON";
     std::vector<std::string> warnings;
     std::shared_ptr<AnimationClip> clip;
-    if (!json.is_discarded()) clip = AnimationClip::FromJson(json, LastSegment(path), error, &warnings);
+    if (!json.is_discarded())
+        clip = AnimationClip::FromJson(json, LastSegment(path), error, &warnings);
     if (!clip) {
         Debug::LogError("Animation: animation clip " + Quote(path) + " is not valid: " + error);
         return nullptr;
@@ -79,6 +86,7 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::LoadClip(std::string_view
 std::shared_ptr<const AnimatorController> AnimationLibrary::LoadController(std::string_view path) {
     std::string key(path);
     if (auto it = controllers_.find(key); it != controllers_.end()) return it->second;
+    if (!HasResources(path, "animator controller")) return nullptr;
     controllers_[key] = nullptr;  // a failure is remembered, and logged once
     std::string text;
     if (!ReadText(path, ".controller", "animator controller", text)) return nullptr;
@@ -91,7 +99,8 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::LoadController(std::
             json, [this](std::string_view clip) { return LoadClip(clip); }, error, warnings);
     }
     if (!controller) {
-        Debug::LogError("Animation: animator controller " + Quote(path) + " is not valid: " + error);
+        Debug::LogError("Animation: animator controller " + Quote(path) +
+                        " is not valid: " + error);
         return nullptr;
     }
     for (const std::string& w : warnings)

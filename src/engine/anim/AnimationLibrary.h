@@ -38,6 +38,8 @@ public:
     void Clear();
 
 private:
+    // False (logged, not cached) when there is no resource service to read from.
+    bool HasResources(std::string_view path, std::string_view what) const;
     // The text of resources/<path><suffix>.json; false after logging why not.
     bool ReadText(std::string_view path, std::string_view suffix, std::string_view what,
                   std::string& text);

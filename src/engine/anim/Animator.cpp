@@ -16,14 +16,19 @@ namespace engine {
 
 void from_json(const nlohmann::json& j, AnimatorUpdateMode& mode) {
     std::string text = j.is_string() ? j.get<std::string>() : std::string();
-    if (text == "normal") mode = AnimatorUpdateMode::Normal;
-    else if (text == "unscaledTime") mode = AnimatorUpdateMode::UnscaledTime;
-    else throw std::invalid_argument("update mode must be \"normal\" or \"unscaledTime\"");
+    if (text == "normal")
+        mode = AnimatorUpdateMode::Normal;
+    else if (text == "unscaledTime")
+        mode = AnimatorUpdateMode::UnscaledTime;
+    else
+        throw std::invalid_argument("update mode must be \"normal\" or \"unscaledTime\"");
 }
 
 namespace {
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 Transform* FindByName(Transform& root, std::string_view name) {
     if (root.gameObject()->name() == name) return &root;
@@ -34,10 +39,14 @@ Transform* FindByName(Transform& root, std::string_view name) {
 
 const char* ParameterTypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -62,14 +71,17 @@ std::string Animator::Who() const {
 template <class MakeText>
 void Animator::WarnOnce(char kind, std::string_view name, MakeText&& makeText) const {
     for (const std::string& w : warned_)
-        if (w.size() == name.size() + 1 && w[0] == kind && std::string_view(w).substr(1) == name) return;
+        if (w.size() == name.size() + 1 && w[0] == kind && std::string_view(w).substr(1) == name)
+            return;
     warned_.push_back(kind + std::string(name));
     Debug::LogWarning(makeText());
 }
 
 // ---- lifecycle ----
 
-void Animator::Awake() { EnsureController(); }
+void Animator::Awake() {
+    EnsureController();
+}
 
 void Animator::OnEnable() {
     if (resetOnEnable_) {
@@ -84,10 +96,13 @@ void Animator::OnDisable() {
 
 void Animator::Update() {
     const Clock& clock = world().clock();
-    Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime);
+    Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime
+                                                           : clock.deltaTime);
 }
 
-void Animator::Advance(float seconds) { Evaluate(seconds * speed); }
+void Animator::Advance(float seconds) {
+    Evaluate(seconds * speed);
+}
 
 // ---- controller ----
 
@@ -95,7 +110,8 @@ bool Animator::EnsureController() {
     if (loaded_ && loadedPath_ == controller) return controller_ != nullptr;
     loaded_ = true;
     loadedPath_ = controller;
-    controller_ = controller.empty() ? nullptr : AnimationLibrary::Current().LoadController(controller);
+    controller_ =
+        controller.empty() ? nullptr : AnimationLibrary::Current().LoadController(controller);
     binding_.Clear();
     lastMissing_.clear();
     ResetRuntime();
@@ -107,7 +123,9 @@ void Animator::SetController(std::string_view path) {
     EnsureController();
 }
 
-const AnimatorController* Animator::runtimeController() const { return controller_.get(); }
+const AnimatorController* Animator::runtimeController() const {
+    return controller_.get();
+}
 
 void Animator::ResetRuntime() {
     params_.clear();
@@ -187,12 +205,15 @@ int Animator::Param(std::string_view name, AnimatorParameterType type, const cha
     if (!controller_) {
         // A controller that failed to load was reported by the library already.
         if (controller.empty())
-            WarnOnce('c', "", [&] { return Who() + " has no controller; " + call + "(" + Quote(name) + ") does nothing"; });
+            WarnOnce('c', "", [&] {
+                return Who() + " has no controller; " + call + "(" + Quote(name) + ") does nothing";
+            });
         return -1;
     }
     int id = controller_->FindParameter(name);
     if (id < 0) {
-        WarnOnce('p', name, [&] { return Who() + ": no parameter " + Quote(name) + " (" + call + ")"; });
+        WarnOnce('p', name,
+                 [&] { return Who() + ": no parameter " + Quote(name) + " (" + call + ")"; });
         return -1;
     }
     return ParamById(id, type, call);
@@ -203,8 +224,8 @@ int Animator::ParamById(int id, AnimatorParameterType type, const char* call) co
     const AnimatorParameter& p = controller_->parameters()[id];
     if (p.type != type) {
         WarnOnce('t', p.name, [&] {
-            return Who() + ": parameter " + Quote(p.name) + " is a " + ParameterTypeName(p.type) + ", not a " +
-                   ParameterTypeName(type) + " (" + call + ")";
+            return Who() + ": parameter " + Quote(p.name) + " is a " + ParameterTypeName(p.type) +
+                   ", not a " + ParameterTypeName(type) + " (" + call + ")";
         });
         return -1;
     }
@@ -269,19 +290,24 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int& state, co
     state = -1;
     if (!EnsureController()) {
         if (controller.empty())
-            WarnOnce('c', "", [&] { return Who() + " has no controller; " + call + "(" + Quote(stateName) + ") does nothing"; });
+            WarnOnce('c', "", [&] {
+                return Who() + " has no controller; " + call + "(" + Quote(stateName) +
+                       ") does nothing";
+            });
         return -1;
     }
     int count = static_cast<int>(controller_->layers().size());
     if (layer >= count) {
-        WarnOnce('l', "", [&] { return Who() + ": no layer " + std::to_string(layer) + " (" + call + ")"; });
+        WarnOnce('l', "",
+                 [&] { return Who() + ": no layer " + std::to_string(layer) + " (" + call + ")"; });
         return -1;
     }
     for (int l = layer < 0 ? 0 : layer; l < (layer < 0 ? count : layer + 1); ++l) {
         state = controller_->FindState(l, stateName);
         if (state >= 0) return l;
     }
-    WarnOnce('s', stateName, [&] { return Who() + ": no state " + Quote(stateName) + " (" + call + ")"; });
+    WarnOnce('s', stateName,
+             [&] { return Who() + ": no state " + Quote(stateName) + " (" + call + ")"; });
     return -1;
 }
 
@@ -348,7 +374,9 @@ void Animator::StartFade(int layer, int state, float duration, double offset) {
     r.lastOutputValid = false;
 }
 
-int Animator::layerCount() const { return controller_ ? static_cast<int>(controller_->layers().size()) : 0; }
+int Animator::layerCount() const {
+    return controller_ ? static_cast<int>(controller_->layers().size()) : 0;
+}
 
 int Animator::GetLayerIndex(std::string_view layerName) const {
     return controller_ ? controller_->FindLayer(layerName) : -1;
@@ -362,11 +390,14 @@ std::string_view Animator::GetLayerName(int layer) const {
 void Animator::SetLayerWeight(int layer, float weight) {
     if (!EnsureController()) {
         if (controller.empty())
-            WarnOnce('c', "", [&] { return Who() + " has no controller; SetLayerWeight does nothing"; });
+            WarnOnce('c', "",
+                     [&] { return Who() + " has no controller; SetLayerWeight does nothing"; });
         return;
     }
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        WarnOnce('l', "", [&] { return Who() + ": no layer " + std::to_string(layer) + " (SetLayerWeight)"; });
+        WarnOnce('l', "", [&] {
+            return Who() + ": no layer " + std::to_string(layer) + " (SetLayerWeight)";
+        });
         return;
     }
     layers_[layer].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
@@ -531,12 +562,24 @@ bool Animator::TransitionPasses(const AnimatorTransition& t, const Playback& p) 
         bool isFloat = controller_->parameters()[c.parameter].type == AnimatorParameterType::Float;
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = v.b; break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = isFloat ? v.f > c.threshold : v.i > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = isFloat ? v.f < c.threshold : v.i < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+            case AnimatorConditionMode::If:
+                ok = v.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = isFloat ? v.f > c.threshold : v.i > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = isFloat ? v.f < c.threshold : v.i < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = v.i == static_cast<int>(std::lround(c.threshold));
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = v.i != static_cast<int>(std::lround(c.threshold));
+                break;
         }
         if (!ok) return false;
     }
@@ -611,7 +654,8 @@ void Animator::BuildPose() {
                 // The frozen pose over what lies below now.
                 PoseMath::CopyUnmarked(below, sourceBuffer_);
                 PoseMath::Override(sourceBuffer_, r.snapshot, 1.0f);
-                for (size_t i = 0; i < sourceBuffer_.size(); ++i) sourceBuffer_[i].channels = r.snapshot[i].channels;
+                for (size_t i = 0; i < sourceBuffer_.size(); ++i)
+                    sourceBuffer_[i].channels = r.snapshot[i].channels;
             } else {
                 SampleState(l, r.current, below, sourceBuffer_);
             }
@@ -621,20 +665,28 @@ void Animator::BuildPose() {
             r.lastOutput = targetBuffer_;  // same size: copies, no allocation
             r.lastOutputValid = true;
         }
-        if (additive) PoseMath::Add(pose_, targetBuffer_, weight);
-        else PoseMath::Override(pose_, targetBuffer_, weight);
+        if (additive)
+            PoseMath::Add(pose_, targetBuffer_, weight);
+        else
+            PoseMath::Override(pose_, targetBuffer_, weight);
     }
 }
 
 // ---- inverse kinematics ----
 
-void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 p) { ik_[static_cast<int>(goal)].position = p; }
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float w) {
-    ik_[static_cast<int>(goal)].positionWeight = std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
+void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 p) {
+    ik_[static_cast<int>(goal)].position = p;
 }
-void Animator::SetIKRotation(AvatarIKGoal goal, Quat q) { ik_[static_cast<int>(goal)].rotation = q; }
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float w) {
+    ik_[static_cast<int>(goal)].positionWeight =
+        std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quat q) {
+    ik_[static_cast<int>(goal)].rotation = q;
+}
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) {
-    ik_[static_cast<int>(goal)].rotationWeight = std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
+    ik_[static_cast<int>(goal)].rotationWeight =
+        std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
 }
 
 Transform* Animator::GetIKBone(AvatarIKGoal goal) {
@@ -650,7 +702,8 @@ void Animator::RunIK() {
         for (size_t c = 0; c < go.components().size(); ++c) {
             Component* component = go.components()[c].get();
             if (!component || !component->IsAlive() || !component->enabled()) continue;
-            if (auto* receiver = dynamic_cast<AnimatorIKReceiver*>(component)) receiver->OnAnimatorIK(l);
+            if (auto* receiver = dynamic_cast<AnimatorIKReceiver*>(component))
+                receiver->OnAnimatorIK(l);
         }
     }
     for (int g = 0; g < 4; ++g) {
@@ -660,9 +713,11 @@ void Animator::RunIK() {
         Transform* middle = goal.middle.Get();
         Transform* end = goal.end.Get();
         if (!upper || !middle || !end) {
-            static const char* const kNames[4] = {"left foot", "right foot", "left hand", "right hand"};
+            static const char* const kNames[4] = {"left foot", "right foot", "left hand",
+                                                  "right hand"};
             WarnOnce('i', kNames[g], [&] {
-                return Who() + ": no " + kNames[g] + " bone with a parent and grandparent for inverse kinematics";
+                return Who() + ": no " + kNames[g] +
+                       " bone with a parent and grandparent for inverse kinematics";
             });
             continue;
         }
@@ -687,7 +742,8 @@ void Animator::DeliverEvents() {
         if (!events_.at(i)->isClipEnd()) firstKeyed = events_.at(i)->name;
     if (events_.Dispatch(*gameObject()) > 0)
         WarnOnce('e', "", [&] {
-            return Who() + ": animation event " + Quote(firstKeyed) + " has no AnimationEventReceiver on the object";
+            return Who() + ": animation event " + Quote(firstKeyed) +
+                   " has no AnimationEventReceiver on the object";
         });
 }
 

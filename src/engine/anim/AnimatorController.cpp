@@ -32,7 +32,9 @@ const json& List(const json& j, const std::string& what) {
     return j;
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 float Finite(const json& j, const std::string& what) {
     float v = j.get<float>();
@@ -87,10 +89,9 @@ int AnimatorController::ClipIndex(std::string_view path, const ClipLoader& loadC
     return static_cast<int>(clips_.size() - 1);
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& root,
-                                                                 const ClipLoader& loadClip,
-                                                                 std::string& error,
-                                                                 std::vector<std::string>& warnings) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(
+    const json& root, const ClipLoader& loadClip, std::string& error,
+    std::vector<std::string>& warnings) {
     auto c = std::make_shared<AnimatorController>();
     try {
         Object(root, "a controller");
@@ -111,10 +112,16 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& roo
                 if (p.contains("default")) {
                     const json& d = p["default"];
                     switch (param.type) {
-                        case AnimatorParameterType::Float: param.defaultFloat = Finite(d, where); break;
-                        case AnimatorParameterType::Int: param.defaultInt = d.get<int>(); break;
+                        case AnimatorParameterType::Float:
+                            param.defaultFloat = Finite(d, where);
+                            break;
+                        case AnimatorParameterType::Int:
+                            param.defaultInt = d.get<int>();
+                            break;
                         case AnimatorParameterType::Bool:
-                        case AnimatorParameterType::Trigger: param.defaultBool = d.get<bool>(); break;
+                        case AnimatorParameterType::Trigger:
+                            param.defaultBool = d.get<bool>();
+                            break;
                     }
                 }
                 c->parameters_.push_back(std::move(param));
@@ -136,14 +143,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& roo
             AnimatorLayer layer;
             layer.name = l.value("name", "Layer " + std::to_string(c->layers_.size()));
             std::string lwhere = "layer " + Quote(layer.name);
-            CheckKeys(l, {"name", "weight", "blending", "ikPass", "defaultState", "states", "transitions"},
-                      lwhere, warnings);
-            layer.defaultWeight = std::clamp(l.contains("weight") ? Finite(l["weight"], lwhere) : 1.0f, 0.0f, 1.0f);
+            CheckKeys(
+                l,
+                {"name", "weight", "blending", "ikPass", "defaultState", "states", "transitions"},
+                lwhere, warnings);
+            layer.defaultWeight =
+                std::clamp(l.contains("weight") ? Finite(l["weight"], lwhere) : 1.0f, 0.0f, 1.0f);
             std::string blending = l.value("blending", std::string("override"));
-            if (blending == "override") layer.blending = AnimatorLayerBlending::Override;
-            else if (blending == "additive") layer.blending = AnimatorLayerBlending::Additive;
-            else throw std::invalid_argument(lwhere + ": blending " + Quote(blending) +
-                                             " is not override or additive");
+            if (blending == "override")
+                layer.blending = AnimatorLayerBlending::Override;
+            else if (blending == "additive")
+                layer.blending = AnimatorLayerBlending::Additive;
+            else
+                throw std::invalid_argument(lwhere + ": blending " + Quote(blending) +
+                                            " is not override or additive");
             layer.ikPass = l.value("ikPass", false);
 
             if (!l.contains("states") || !l["states"].is_array() || l["states"].empty())
@@ -155,8 +168,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& roo
                 AnimatorState state;
                 state.name = s["name"].get<std::string>();
                 std::string swhere = "state " + Quote(state.name);
-                CheckKeys(s, {"name", "clip", "blendTree", "speed", "speedParameter", "loop"}, swhere,
-                          warnings);
+                CheckKeys(s, {"name", "clip", "blendTree", "speed", "speedParameter", "loop"},
+                          swhere, warnings);
                 if (state.name == kAnyState)
                     throw std::invalid_argument(lwhere + ": \"Any State\" is not a state name");
                 for (const AnimatorState& other : layer.states)
@@ -170,32 +183,41 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& roo
                 if (s.contains("blendTree")) {
                     const json& tree = Object(s["blendTree"], swhere + ": \"blendTree\"");
                     CheckKeys(tree, {"parameter", "children"}, swhere + " blend tree", warnings);
-                    state.motion.parameter = parameter(tree.value("parameter", json()), swhere + " blend tree");
+                    state.motion.parameter =
+                        parameter(tree.value("parameter", json()), swhere + " blend tree");
                     if (c->parameters_[state.motion.parameter].type != AnimatorParameterType::Float)
-                        throw std::invalid_argument(swhere + ": a blend tree needs a float parameter");
-                    if (!tree.contains("children") || !tree["children"].is_array() || tree["children"].empty())
+                        throw std::invalid_argument(swhere +
+                                                    ": a blend tree needs a float parameter");
+                    if (!tree.contains("children") || !tree["children"].is_array() ||
+                        tree["children"].empty())
                         throw std::invalid_argument(swhere + ": a blend tree needs children");
                     for (const json& ch : tree["children"]) {
                         Object(ch, "a blend tree child");
-                        CheckKeys(ch, {"clip", "threshold"}, swhere + " blend tree child", warnings);
+                        CheckKeys(ch, {"clip", "threshold"}, swhere + " blend tree child",
+                                  warnings);
                         if (!ch.contains("clip") || !ch["clip"].is_string())
-                            throw std::invalid_argument(swhere + ": a blend tree child needs a \"clip\"");
+                            throw std::invalid_argument(swhere +
+                                                        ": a blend tree child needs a \"clip\"");
                         AnimatorMotion::Child child;
                         child.clip = c->ClipIndex(ch["clip"].get<std::string>(), loadClip);
-                        child.threshold = ch.contains("threshold") ? Finite(ch["threshold"], swhere) : 0.0f;
+                        child.threshold =
+                            ch.contains("threshold") ? Finite(ch["threshold"], swhere) : 0.0f;
                         state.motion.children.push_back(child);
                     }
-                    std::stable_sort(state.motion.children.begin(), state.motion.children.end(),
-                                     [](const auto& a, const auto& b) { return a.threshold < b.threshold; });
+                    std::stable_sort(
+                        state.motion.children.begin(), state.motion.children.end(),
+                        [](const auto& a, const auto& b) { return a.threshold < b.threshold; });
                     if (state.motion.clip >= 0)
-                        warnings.push_back(swhere + " has both a clip and a blend tree; it plays the blend tree");
+                        warnings.push_back(
+                            swhere + " has both a clip and a blend tree; it plays the blend tree");
                     state.motion.clip = -1;
                 }
                 if (s.contains("speed")) state.speed = Finite(s["speed"], swhere);
                 if (s.contains("speedParameter")) {
                     state.speedParameter = parameter(s["speedParameter"], swhere);
                     if (c->parameters_[state.speedParameter].type != AnimatorParameterType::Float)
-                        throw std::invalid_argument(swhere + ": \"speedParameter\" must be a float parameter");
+                        throw std::invalid_argument(
+                            swhere + ": \"speedParameter\" must be a float parameter");
                 }
                 if (s.contains("loop")) state.loop = s["loop"].get<bool>() ? 1 : 0;
                 state.clipEnd.name = state.name;
@@ -209,7 +231,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& roo
                 throw std::invalid_argument(where + " names the unknown state " + Quote(name));
             };
             layer.defaultState =
-                l.contains("defaultState") ? stateIndex(l["defaultState"].get<std::string>(), lwhere + " default state") : 0;
+                l.contains("defaultState")
+                    ? stateIndex(l["defaultState"].get<std::string>(), lwhere + " default state")
+                    : 0;
 
             if (l.contains("transitions")) {
                 int number = 0;
@@ -217,49 +241,60 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& roo
                     ++number;
                     Object(t, "a transition");
                     std::string twhere = lwhere + " transition " + std::to_string(number);
-                    CheckKeys(t, {"from", "to", "conditions", "exitTime", "hasExitTime", "duration",
-                                  "offset", "canTransitionToSelf"},
+                    CheckKeys(t,
+                              {"from", "to", "conditions", "exitTime", "hasExitTime", "duration",
+                               "offset", "canTransitionToSelf"},
                               twhere, warnings);
                     AnimatorTransition tr;
-                    if (!t.contains("from") || !t["from"].is_string() || !t.contains("to") || !t["to"].is_string())
-                        throw std::invalid_argument(twhere + " needs \"from\" and \"to\" state names");
+                    if (!t.contains("from") || !t["from"].is_string() || !t.contains("to") ||
+                        !t["to"].is_string())
+                        throw std::invalid_argument(twhere +
+                                                    " needs \"from\" and \"to\" state names");
                     std::string from = t["from"].get<std::string>();
                     tr.from = from == kAnyState ? -1 : stateIndex(from, twhere);
                     tr.to = stateIndex(t["to"].get<std::string>(), twhere);
                     tr.hasExitTime = t.contains("exitTime") && t.value("hasExitTime", true);
                     if (tr.hasExitTime) tr.exitTime = std::max(0.0f, Finite(t["exitTime"], twhere));
-                    if (t.contains("duration")) tr.duration = std::max(0.0f, Finite(t["duration"], twhere));
-                    if (t.contains("offset")) tr.offset = std::max(0.0f, Finite(t["offset"], twhere));
+                    if (t.contains("duration"))
+                        tr.duration = std::max(0.0f, Finite(t["duration"], twhere));
+                    if (t.contains("offset"))
+                        tr.offset = std::max(0.0f, Finite(t["offset"], twhere));
                     tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
                     if (t.contains("conditions")) {
                         for (const json& cond : List(t["conditions"], twhere + " \"conditions\"")) {
                             Object(cond, "a condition");
-                            CheckKeys(cond, {"parameter", "mode", "value"}, twhere + " condition", warnings);
+                            CheckKeys(cond, {"parameter", "mode", "value"}, twhere + " condition",
+                                      warnings);
                             AnimatorCondition k;
                             k.parameter = parameter(cond.value("parameter", json()), twhere);
                             k.mode = ParseMode(cond.value("mode", std::string("true")));
                             const AnimatorParameter& p = c->parameters_[k.parameter];
                             if (!Fits(k.mode, p.type))
-                                throw std::invalid_argument(twhere + ": mode " +
-                                                            Quote(cond.value("mode", std::string("true"))) +
-                                                            " does not suit parameter " + Quote(p.name));
+                                throw std::invalid_argument(
+                                    twhere + ": mode " +
+                                    Quote(cond.value("mode", std::string("true"))) +
+                                    " does not suit parameter " + Quote(p.name));
                             if (cond.contains("value")) k.threshold = Finite(cond["value"], twhere);
                             tr.conditions.push_back(k);
                         }
                     }
                     if (tr.conditions.empty() && !tr.hasExitTime) {
-                        warnings.push_back(twhere + " has neither conditions nor an exit time (dropped)");
+                        warnings.push_back(twhere +
+                                           " has neither conditions nor an exit time (dropped)");
                         continue;
                     }
                     int index = static_cast<int>(layer.transitions.size());
-                    if (tr.from < 0) layer.anyStateTransitions.push_back(index);
-                    else layer.states[tr.from].transitions.push_back(index);
+                    if (tr.from < 0)
+                        layer.anyStateTransitions.push_back(index);
+                    else
+                        layer.states[tr.from].transitions.push_back(index);
                     layer.transitions.push_back(std::move(tr));
                 }
             }
             c->layers_.push_back(std::move(layer));
         }
-        if (c->layers_.empty()) throw std::invalid_argument("a controller needs at least one layer");
+        if (c->layers_.empty())
+            throw std::invalid_argument("a controller needs at least one layer");
     } catch (const std::exception& ex) {
         error = ex.what();
         return nullptr;

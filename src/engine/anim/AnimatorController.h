@@ -36,9 +36,9 @@ struct AnimatorTransition {
     int to = -1;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 0;       // normalized time of the source state
-    float duration = 0;       // seconds of cross-fade
-    float offset = 0;         // normalized time the destination starts at
+    float exitTime = 0;                // normalized time of the source state
+    float duration = 0;                // seconds of cross-fade
+    float offset = 0;                  // normalized time the destination starts at
     bool canTransitionToSelf = false;  // Any State only
 };
 
@@ -59,9 +59,9 @@ struct AnimatorState {
     std::string name;
     AnimatorMotion motion;
     float speed = 1;
-    int speedParameter = -1;  // float parameter multiplying speed, or -1
-    int8_t loop = -1;         // -1: as the clip says, 0: plays once, 1: loops
-    AnimationEvent clipEnd;   // reported at the end of every pass
+    int speedParameter = -1;       // float parameter multiplying speed, or -1
+    int8_t loop = -1;              // -1: as the clip says, 0: plays once, 1: loops
+    AnimationEvent clipEnd;        // reported at the end of every pass
     std::vector<int> transitions;  // indices into the layer's transitions, in order
 };
 

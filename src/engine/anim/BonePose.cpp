@@ -25,8 +25,10 @@ void Override(Pose& pose, const Pose& layer, float weight) {
         const BonePose& l = layer[i];
         BonePose& p = pose[i];
         if (!l.channels) continue;
-        if (l.channels & PoseChannel::Position) p.position = glm::mix(p.position, l.position, weight);
-        if (l.channels & PoseChannel::Rotation) p.rotation = glm::slerp(p.rotation, l.rotation, weight);
+        if (l.channels & PoseChannel::Position)
+            p.position = glm::mix(p.position, l.position, weight);
+        if (l.channels & PoseChannel::Rotation)
+            p.rotation = glm::slerp(p.rotation, l.rotation, weight);
         if (l.channels & PoseChannel::Scale) p.scale = glm::mix(p.scale, l.scale, weight);
     }
 }
@@ -39,7 +41,8 @@ void Add(Pose& pose, const Pose& delta, float weight) {
         if (!d.channels) continue;
         if (d.channels & PoseChannel::Position) p.position += d.position * weight;
         if (d.channels & PoseChannel::Rotation)
-            p.rotation = glm::normalize(p.rotation * glm::slerp(QuatIdentity(), d.rotation, weight));
+            p.rotation =
+                glm::normalize(p.rotation * glm::slerp(QuatIdentity(), d.rotation, weight));
         if (d.channels & PoseChannel::Scale) p.scale *= glm::mix(Vec3(1), d.scale, weight);
     }
 }

@@ -11,9 +11,13 @@
 namespace engine {
 
 namespace {
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 // Clips of no length still take a step to play through.
-double SafeLength(const AnimationClip& c) { return c.length > 1e-6f ? c.length : 1e-6; }
+double SafeLength(const AnimationClip& c) {
+    return c.length > 1e-6f ? c.length : 1e-6;
+}
 }  // namespace
 
 LegacyAnimation::LegacyAnimation(const LegacyAnimation& other)
@@ -65,7 +69,9 @@ void LegacyAnimation::Rebind() {
     Bind();
 }
 
-void LegacyAnimation::Awake() { EnsureLoaded(); }
+void LegacyAnimation::Awake() {
+    EnsureLoaded();
+}
 
 void LegacyAnimation::OnEnable() {
     if (playAutomatically) Play();
@@ -73,7 +79,8 @@ void LegacyAnimation::OnEnable() {
 
 void LegacyAnimation::Update() {
     const Clock& clock = world().clock();
-    Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime);
+    Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime
+                                                           : clock.deltaTime);
 }
 
 int LegacyAnimation::FindConst(std::string_view name) const {
@@ -97,7 +104,9 @@ std::string_view LegacyAnimation::GetClipName(int index) const {
     return states_[index].clip->name;
 }
 
-WrapMode LegacyAnimation::ModeOf(const State& s) const { return s.clip->Resolve(wrapMode); }
+WrapMode LegacyAnimation::ModeOf(const State& s) const {
+    return s.clip->Resolve(wrapMode);
+}
 
 bool LegacyAnimation::Play() {
     EnsureLoaded();
@@ -211,7 +220,7 @@ void LegacyAnimation::Advance(float seconds) {
         if (s.fadeRate > 0 && dt > 0) {
             float step = s.fadeRate * dt;
             s.weight = s.weight < s.targetWeight ? std::min(s.targetWeight, s.weight + step)
-                                                  : std::max(s.targetWeight, s.weight - step);
+                                                 : std::max(s.targetWeight, s.weight - step);
             if (s.weight == s.targetWeight) s.fadeRate = 0;
         }
     }
@@ -235,7 +244,8 @@ void LegacyAnimation::Advance(float seconds) {
                     w.x += s.weight;
                 }
                 if (in.channels & PoseChannel::Rotation) {
-                    out.rotation = glm::slerp(out.rotation, in.rotation, s.weight / (w.y + s.weight));
+                    out.rotation =
+                        glm::slerp(out.rotation, in.rotation, s.weight / (w.y + s.weight));
                     w.y += s.weight;
                 }
                 if (in.channels & PoseChannel::Scale) {
@@ -266,7 +276,8 @@ void LegacyAnimation::Advance(float seconds) {
         }
     }
     if (int dropped = events_.TakeDropped())
-        Debug::LogWarning(Who() + ": " + std::to_string(dropped) + " animation events dropped in one frame");
+        Debug::LogWarning(Who() + ": " + std::to_string(dropped) +
+                          " animation events dropped in one frame");
     if (events_.size() > 0 && gameObject()) events_.Dispatch(*gameObject());
 }
 

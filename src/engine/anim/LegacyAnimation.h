@@ -27,9 +27,9 @@ namespace engine {
 class LegacyAnimation : public Component {
 public:
     // ---- content fields ----
-    std::vector<std::string> clips;  // resource paths of the clips
-    std::string clip;                // name of the default clip ("" = the first)
-    bool playAutomatically = true;   // play the default clip whenever enabled
+    std::vector<std::string> clips;         // resource paths of the clips
+    std::string clip;                       // name of the default clip ("" = the first)
+    bool playAutomatically = true;          // play the default clip whenever enabled
     WrapMode wrapMode = WrapMode::Default;  // Default: each clip's own
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 

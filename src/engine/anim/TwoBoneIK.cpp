@@ -18,7 +18,8 @@ Vec3 Perpendicular(Vec3 v) {
 }
 }  // namespace
 
-void SolveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, Vec3 target, float weight) {
+void SolveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, Vec3 target,
+                    float weight) {
     if (!(weight > 0)) return;
     weight = std::min(weight, 1.0f);
     Vec3 a = upper.position();
@@ -34,10 +35,10 @@ void SolveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, Vec3 ta
     float reach = std::clamp(glm::length(t - a), std::abs(upperLength - lowerLength) + slack,
                              upperLength + lowerLength - slack);
     float current = AngleBetween(a - b, c - b);
-    float wanted = std::acos(std::clamp(
-        (upperLength * upperLength + lowerLength * lowerLength - reach * reach) /
-            (2 * upperLength * lowerLength),
-        -1.0f, 1.0f));
+    float wanted = std::acos(
+        std::clamp((upperLength * upperLength + lowerLength * lowerLength - reach * reach) /
+                       (2 * upperLength * lowerLength),
+                   -1.0f, 1.0f));
     Vec3 axis = glm::cross(a - b, c - b);
     if (glm::length(axis) < 1e-6f * upperLength * lowerLength) {
         // A straight limb has no bend plane of its own: bend toward the target.

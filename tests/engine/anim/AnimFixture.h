@@ -79,7 +79,9 @@ struct AnimFixture : ::testing::Test {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
-    void WriteClip(const std::string& path, const std::string& json) { Write(path + ".anim.json", json); }
+    void WriteClip(const std::string& path, const std::string& json) {
+        Write(path + ".anim.json", json);
+    }
     void WriteController(const std::string& path, const std::string& json) {
         Write(path + ".controller.json", json);
     }
@@ -110,11 +112,15 @@ struct AnimFixture : ::testing::Test {
     // Clips that hold the bone "Arm" at x = 0, 10 and 20, and one that moves it from 0 to 1
     // over its 1 s ("t/Ramp"); all 1 s long, "t/Loop" looping the ramp.
     void WriteTestClips() {
-        WriteClip("t/A", R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [0, 0, 0]]]}]})");
-        WriteClip("t/B", R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [10, 0, 0]]]}]})");
-        WriteClip("t/C", R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [20, 0, 0]]]}]})");
-        WriteClip("t/Ramp",
-                  R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]})");
+        WriteClip("t/A",
+                  R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [0, 0, 0]]]}]})");
+        WriteClip("t/B",
+                  R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [10, 0, 0]]]}]})");
+        WriteClip("t/C",
+                  R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [20, 0, 0]]]}]})");
+        WriteClip(
+            "t/Ramp",
+            R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]})");
         WriteClip("t/Loop", R"({"length": 1, "wrapMode": "loop",
                   "curves": [{"path": "Arm", "position": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]})");
     }
@@ -123,8 +129,10 @@ struct AnimFixture : ::testing::Test {
     Animator* MakeMachine(const std::string& parameters, const std::string& states,
                           const std::string& transitions) {
         WriteTestClips();
-        WriteController("t/Ctl", R"({"parameters": [)" + parameters + R"(], "layers": [{"name": "Base",
-            "states": [)" + states + R"(], "transitions": [)" + transitions + "]}]}");
+        WriteController("t/Ctl", R"({"parameters": [)" + parameters +
+                                     R"(], "layers": [{"name": "Base",
+            "states": [)" + states + R"(], "transitions": [)" +
+                                     transitions + "]}]}");
         return MakeRig("t/Ctl");
     }
 

@@ -53,7 +53,8 @@ TEST(AnimationClipSampling, PositionsBetweenBeforeAndAfterKeysPerWrapMode) {
 }
 
 TEST(AnimationClipSampling, CurveHoldsItsFirstKeyBeforeItAndItsLastAfterIt) {
-    auto clip = Parse(R"({"length": 3, "curves": [{"path": "A", "scale": [[1, [1, 1, 1]], [2, [3, 3, 3]]]}]})");
+    auto clip = Parse(
+        R"({"length": 3, "curves": [{"path": "A", "scale": [[1, [1, 1, 1]], [2, [3, 3, 3]]]}]})");
     ASSERT_TRUE(clip);
     BonePose early, late;
     clip->SampleCurve(0, 0.25f, early);
@@ -64,10 +65,12 @@ TEST(AnimationClipSampling, CurveHoldsItsFirstKeyBeforeItAndItsLastAfterIt) {
 }
 
 TEST(AnimationClipSampling, RotationsSlerpAlongTheShortWayInEitherNotation) {
-    const char* euler = R"({"curves": [{"path": "A", "rotation": [[0, [0, 0, 0]], [1, [0, 0, 90]]]}]})";
+    const char* euler =
+        R"({"curves": [{"path": "A", "rotation": [[0, [0, 0, 0]], [1, [0, 0, 90]]]}]})";
     const char* quaternion =
         R"({"curves": [{"path": "A", "rotation": [[0, [0, 0, 0, 1]], [1, [0, 0, 0.70710678, 0.70710678]]]}]})";
-    const char* acrossZero = R"({"curves": [{"path": "A", "rotation": [[0, [0, 0, 10]], [1, [0, 0, 340]]]}]})";
+    const char* acrossZero =
+        R"({"curves": [{"path": "A", "rotation": [[0, [0, 0, 10]], [1, [0, 0, 340]]]}]})";
     struct {
         const char* json;
         float midpointDegrees;
@@ -98,9 +101,10 @@ TEST(AnimationClipParsing, LengthNameAndWrapModeDefaults) {
 
 TEST(AnimationClipParsing, KeysAndEventsAreSortedAndEventsPastTheEndAreHeldThere) {
     std::vector<std::string> warnings;
-    auto clip = Parse(R"({"length": 1, "curves": [{"path": "A", "position": [[1, [1,0,0]], [0, [0,0,0]]]}],
+    auto clip =
+        Parse(R"({"length": 1, "curves": [{"path": "A", "position": [[1, [1,0,0]], [0, [0,0,0]]]}],
                           "events": [{"time": 3, "name": "late"}, {"time": 0.5, "name": "mid"}]})",
-                      nullptr, &warnings);
+              nullptr, &warnings);
     ASSERT_TRUE(clip);
     BonePose pose;
     clip->SampleCurve(0, 0.25f, pose);

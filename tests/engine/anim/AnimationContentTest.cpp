@@ -73,8 +73,10 @@ TEST_F(AnimationContent, BrokenControllersAreRefusedWithOneErrorNamingTheFault) 
         {R"({"parameters": [{"name": "p", "type": "float"}], "layers": [{"name": "Base", "states": [{"name": "A"}],
              "transitions": [{"from": "Any State", "to": "A", "conditions": [{"parameter": "p", "mode": "true"}]}]}]})",
          "does not suit parameter \"p\""},
-        {R"({"parameters": [{"name": "p", "type": "string"}], "layers": []})", "not bool, float, int or trigger"},
-        {R"({"layers": [{"name": "Base", "states": [{"name": "A"}, {"name": "A"}]}]})", "declared twice"},
+        {R"({"parameters": [{"name": "p", "type": "string"}], "layers": []})",
+         "not bool, float, int or trigger"},
+        {R"({"layers": [{"name": "Base", "states": [{"name": "A"}, {"name": "A"}]}]})",
+         "declared twice"},
     };
     int number = 0;
     for (auto& c : cases) {
@@ -92,7 +94,8 @@ TEST_F(AnimationContent, BrokenControllersAreRefusedWithOneErrorNamingTheFault) 
 
 TEST_F(AnimationContent, SlipsThatLeaveAUsableControllerAreWarnedAbout) {
     WriteTestClips();
-    WriteController("t/Slips", R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": "t/A"},
+    WriteController("t/Slips",
+                    R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": "t/A"},
         {"name": "B", "clip": "t/B"}],
         "transitions": [{"from": "A", "to": "B", "exittime": 0.5}]}]})");
     Animator* a = MakeRig("t/Slips");
@@ -105,7 +108,9 @@ TEST_F(AnimationContent, SlipsThatLeaveAUsableControllerAreWarnedAbout) {
 TEST_F(AnimationContent, BonesMissingFromTheHierarchyAreSkippedWithOneWarning) {
     WriteClip("t/Body", R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [2, 0, 0]]]},
         {"path": "Arm/Finger", "position": [[0, [9, 0, 0]]]}, {"path": "Leg", "position": [[0, [9, 0, 0]]]}]})");
-    WriteController("t/Body", R"({"layers": [{"name": "Base", "states": [{"name": "Pose", "clip": "t/Body"}]}]})");
+    WriteController(
+        "t/Body",
+        R"({"layers": [{"name": "Base", "states": [{"name": "Pose", "clip": "t/Body"}]}]})");
     Animator* a = MakeRig("t/Body");
     Frames(0.1f, 5);
     a->Rebind();

@@ -15,7 +15,9 @@ struct AnimationEvents : AnimFixture {
     void SetUp() override {
         AnimFixture::SetUp();
         WriteTestClips();
-        WriteClip("e/Beats", R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [0,0,0]], [1, [1,0,0]]]}],
+        WriteClip(
+            "e/Beats",
+            R"({"length": 1, "curves": [{"path": "Arm", "position": [[0, [0,0,0]], [1, [1,0,0]]]}],
             "events": [{"time": 0, "name": "start"}, {"time": 0.25, "name": "a", "string": "left", "float": 1.5, "int": 7},
                        {"time": 0.75, "name": "b"}, {"time": 1, "name": "last"}]})");
         WriteController("e/Ctl", R"({"parameters": [{"name": "stop", "type": "bool"}],
@@ -32,7 +34,8 @@ struct AnimationEvents : AnimFixture {
 
 TEST_F(AnimationEvents, EachEventFiresOncePerPassInSmallSteps) {
     Frames(0.125f, 8);  // exactly one pass
-    EXPECT_EQ(events->heard, (std::vector<std::string>{"start", "a", "b", "last", "end:Beat", "start"}));
+    EXPECT_EQ(events->heard,
+              (std::vector<std::string>{"start", "a", "b", "last", "end:Beat", "start"}));
     const AnimationEvent& a = events->events[1];
     EXPECT_EQ(a.stringParameter, "left");
     EXPECT_FLOAT_EQ(a.floatParameter, 1.5f);
@@ -49,9 +52,11 @@ TEST_F(AnimationEvents, AStepThatJumpsOverEventsStillDeliversThemInOrder) {
     } cases[] = {
         {"over both middle events", 0.2f, 0.6f, {"a", "b"}},
         {"across the loop's end", 0.8f, 0.5f, {"last", "end:Beat", "start", "a"}},
-        {"over three whole passes", 0.1f, 3.0f,
-         {"a", "b", "last", "end:Beat", "start", "a", "b", "last", "end:Beat", "start", "a", "b", "last",
-          "end:Beat", "start"}},
+        {"over three whole passes",
+         0.1f,
+         3.0f,
+         {"a", "b", "last", "end:Beat", "start", "a", "b", "last", "end:Beat", "start", "a", "b",
+          "last", "end:Beat", "start"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

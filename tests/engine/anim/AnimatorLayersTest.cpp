@@ -19,8 +19,10 @@ void WriteLayered(AnimFixture& f, const char* blending, const char* topClip) {
         {"path": "Arm/Hand", "rotation": [[0, [0, 0, 0]], [1, [0, 0, 30]]]}]})");
     f.WriteController("l/Ctl", std::string(R"({"layers": [
         {"name": "Base", "weight": 0.2, "states": [{"name": "Pose", "clip": "l/Base"}]},
-        {"name": "Top", "weight": 0, "blending": ")") + blending + R"(",
-         "states": [{"name": "Top", "clip": ")" + topClip + R"("}]}]})");
+        {"name": "Top", "weight": 0, "blending": ")") +
+                                   blending + R"(",
+         "states": [{"name": "Top", "clip": ")" +
+                                   topClip + R"("}]}]})");
 }
 
 TEST_F(AnimatorLayers, AnOverrideLayerBlendsOnlyTheBonesItAnimatesByItsWeight) {
@@ -66,7 +68,8 @@ TEST_F(AnimatorLayers, AnAdditiveLayerAddsItsMotionSinceItsFirstFrame) {
 
 TEST_F(AnimatorLayers, ChannelsNoPlayingStateAnimatesReturnToTheRestPose) {
     WriteTestClips();
-    WriteClip("l/HandAway", R"({"length": 1, "curves": [{"path": "Arm/Hand", "position": [[0, [5, 0, 0]]]}]})");
+    WriteClip("l/HandAway",
+              R"({"length": 1, "curves": [{"path": "Arm/Hand", "position": [[0, [5, 0, 0]]]}]})");
     WriteController("l/Ctl", R"({"layers": [{"name": "Base", "states": [
         {"name": "Away", "clip": "l/HandAway"}, {"name": "ArmOnly", "clip": "t/B"}]}]})");
     Animator* a = MakeRig("l/Ctl");

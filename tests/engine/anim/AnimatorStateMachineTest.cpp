@@ -21,29 +21,39 @@ struct ConditionCase {
 
 TEST_F(AnimatorStateMachine, ConditionsDecideWhetherATransitionFires) {
     const ConditionCase cases[] = {
-        {"bool true, set", R"({"name": "p", "type": "bool"})", R"({"parameter": "p", "mode": "true"})",
-         [](Animator& a) { a.SetBool("p", true); }, true},
-        {"bool true, unset", R"({"name": "p", "type": "bool"})", R"({"parameter": "p"})", [](Animator&) {}, false},
+        {"bool true, set", R"({"name": "p", "type": "bool"})",
+         R"({"parameter": "p", "mode": "true"})", [](Animator& a) { a.SetBool("p", true); }, true},
+        {"bool true, unset", R"({"name": "p", "type": "bool"})", R"({"parameter": "p"})",
+         [](Animator&) {}, false},
         {"bool false, cleared", R"({"name": "p", "type": "bool", "default": true})",
-         R"({"parameter": "p", "mode": "false"})", [](Animator& a) { a.SetBool("p", false); }, true},
+         R"({"parameter": "p", "mode": "false"})", [](Animator& a) { a.SetBool("p", false); },
+         true},
         {"bool false, still set", R"({"name": "p", "type": "bool", "default": true})",
          R"({"parameter": "p", "mode": "false"})", [](Animator&) {}, false},
         {"float greater, above", R"({"name": "p", "type": "float"})",
-         R"({"parameter": "p", "mode": "greater", "value": 0.5})", [](Animator& a) { a.SetFloat("p", 0.6f); }, true},
+         R"({"parameter": "p", "mode": "greater", "value": 0.5})",
+         [](Animator& a) { a.SetFloat("p", 0.6f); }, true},
         {"float greater, at the threshold", R"({"name": "p", "type": "float"})",
-         R"({"parameter": "p", "mode": "greater", "value": 0.5})", [](Animator& a) { a.SetFloat("p", 0.5f); }, false},
+         R"({"parameter": "p", "mode": "greater", "value": 0.5})",
+         [](Animator& a) { a.SetFloat("p", 0.5f); }, false},
         {"float less, below", R"({"name": "p", "type": "float", "default": 1})",
-         R"({"parameter": "p", "mode": "less", "value": 0.5})", [](Animator& a) { a.SetFloat("p", 0.4f); }, true},
+         R"({"parameter": "p", "mode": "less", "value": 0.5})",
+         [](Animator& a) { a.SetFloat("p", 0.4f); }, true},
         {"float less, at the threshold", R"({"name": "p", "type": "float", "default": 1})",
-         R"({"parameter": "p", "mode": "less", "value": 0.5})", [](Animator& a) { a.SetFloat("p", 0.5f); }, false},
+         R"({"parameter": "p", "mode": "less", "value": 0.5})",
+         [](Animator& a) { a.SetFloat("p", 0.5f); }, false},
         {"int equals, equal", R"({"name": "p", "type": "int"})",
-         R"({"parameter": "p", "mode": "equals", "value": 2})", [](Animator& a) { a.SetInteger("p", 2); }, true},
+         R"({"parameter": "p", "mode": "equals", "value": 2})",
+         [](Animator& a) { a.SetInteger("p", 2); }, true},
         {"int equals, other", R"({"name": "p", "type": "int"})",
-         R"({"parameter": "p", "mode": "equals", "value": 2})", [](Animator& a) { a.SetInteger("p", 3); }, false},
+         R"({"parameter": "p", "mode": "equals", "value": 2})",
+         [](Animator& a) { a.SetInteger("p", 3); }, false},
         {"int notEquals, other", R"({"name": "p", "type": "int", "default": 2})",
-         R"({"parameter": "p", "mode": "notEquals", "value": 2})", [](Animator& a) { a.SetInteger("p", 1); }, true},
+         R"({"parameter": "p", "mode": "notEquals", "value": 2})",
+         [](Animator& a) { a.SetInteger("p", 1); }, true},
         {"int greater, above", R"({"name": "p", "type": "int"})",
-         R"({"parameter": "p", "mode": "greater", "value": 1})", [](Animator& a) { a.SetInteger("p", 2); }, true},
+         R"({"parameter": "p", "mode": "greater", "value": 1})",
+         [](Animator& a) { a.SetInteger("p", 2); }, true},
         {"trigger, set", R"({"name": "p", "type": "trigger"})", R"({"parameter": "p"})",
          [](Animator& a) { a.SetTrigger("p"); }, true},
         {"trigger, set and reset", R"({"name": "p", "type": "trigger"})", R"({"parameter": "p"})",
@@ -57,8 +67,9 @@ TEST_F(AnimatorStateMachine, ConditionsDecideWhetherATransitionFires) {
         SCOPED_TRACE(c.what);
         if (rig) world.DestroyImmediate(rig);
         library->Clear();  // each case rewrites the controller
-        Animator* a = MakeMachine(c.parameter, kTwoStates,
-                                  std::string(R"({"from": "Idle", "to": "Run", "conditions": [)") + c.condition + "]}");
+        Animator* a = MakeMachine(
+            c.parameter, kTwoStates,
+            std::string(R"({"from": "Idle", "to": "Run", "conditions": [)") + c.condition + "]}");
         Frame(0.1f);
         EXPECT_TRUE(a->IsInState("Idle"));
         c.set(*a);
@@ -87,8 +98,9 @@ TEST_F(AnimatorStateMachine, ATriggerIsConsumedByTheTransitionThatUsesIt) {
 }
 
 TEST_F(AnimatorStateMachine, ATriggerWaitsUntilATransitionCanUseIt) {
-    Animator* a = MakeMachine(R"({"name": "go", "type": "trigger"}, {"name": "ready", "type": "bool"})", kTwoStates,
-                              R"({"from": "Idle", "to": "Run",
+    Animator* a = MakeMachine(
+        R"({"name": "go", "type": "trigger"}, {"name": "ready", "type": "bool"})", kTwoStates,
+        R"({"from": "Idle", "to": "Run",
                                   "conditions": [{"parameter": "ready"}, {"parameter": "go"}]})");
     a->SetTrigger("go");
     Frames(0.1f, 3);
@@ -101,8 +113,9 @@ TEST_F(AnimatorStateMachine, ATriggerWaitsUntilATransitionCanUseIt) {
 }
 
 TEST_F(AnimatorStateMachine, ExitTimeWaitsForTheSourceToReachIt) {
-    Animator* a = MakeMachine("", R"({"name": "Idle", "clip": "t/Ramp"}, {"name": "Run", "clip": "t/B"})",
-                              R"({"from": "Idle", "to": "Run", "exitTime": 0.75})");
+    Animator* a =
+        MakeMachine("", R"({"name": "Idle", "clip": "t/Ramp"}, {"name": "Run", "clip": "t/B"})",
+                    R"({"from": "Idle", "to": "Run", "exitTime": 0.75})");
     Frames(0.25f, 2);
     EXPECT_TRUE(a->IsInState("Idle"));
     EXPECT_NEAR(a->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 1e-5f);
@@ -112,9 +125,10 @@ TEST_F(AnimatorStateMachine, ExitTimeWaitsForTheSourceToReachIt) {
 
 TEST_F(AnimatorStateMachine, ExitTimeBelowOneComesRoundEveryLoop) {
     // The bool comes too late for the first pass's exit point; the second pass takes it.
-    Animator* a = MakeMachine(R"({"name": "p", "type": "bool"})",
-                              R"({"name": "Idle", "clip": "t/Loop"}, {"name": "Run", "clip": "t/B"})",
-                              R"({"from": "Idle", "to": "Run", "exitTime": 0.5, "conditions": [{"parameter": "p"}]})");
+    Animator* a = MakeMachine(
+        R"({"name": "p", "type": "bool"})",
+        R"({"name": "Idle", "clip": "t/Loop"}, {"name": "Run", "clip": "t/B"})",
+        R"({"from": "Idle", "to": "Run", "exitTime": 0.5, "conditions": [{"parameter": "p"}]})");
     Frames(0.25f, 3);  // 0.75: past the first exit point
     a->SetBool("p", true);
     Frame(0.25f);  // 1.0
@@ -125,10 +139,11 @@ TEST_F(AnimatorStateMachine, ExitTimeBelowOneComesRoundEveryLoop) {
 }
 
 TEST_F(AnimatorStateMachine, AnyStateTransitionsLeaveEveryStateButNotReenterTheirTarget) {
-    Animator* a = MakeMachine(R"({"name": "hit", "type": "trigger"}, {"name": "run", "type": "bool"})",
-                              R"({"name": "Idle", "clip": "t/A"}, {"name": "Run", "clip": "t/B"},
+    Animator* a =
+        MakeMachine(R"({"name": "hit", "type": "trigger"}, {"name": "run", "type": "bool"})",
+                    R"({"name": "Idle", "clip": "t/A"}, {"name": "Run", "clip": "t/B"},
                                  {"name": "Hit", "clip": "t/Ramp"})",
-                              R"({"from": "Any State", "to": "Hit", "conditions": [{"parameter": "hit"}]},
+                    R"({"from": "Any State", "to": "Hit", "conditions": [{"parameter": "hit"}]},
                                  {"from": "Idle", "to": "Run", "conditions": [{"parameter": "run"}]},
                                  {"from": "Hit", "to": "Idle", "exitTime": 1})");
     a->SetTrigger("hit");
@@ -162,8 +177,9 @@ TEST_F(AnimatorStateMachine, AnyStateMayRestartItsTargetWhenAllowed) {
 }
 
 TEST_F(AnimatorStateMachine, ACrossFadeBlendsThePosesByItsProgress) {
-    Animator* a = MakeMachine(R"({"name": "run", "type": "bool"})", kTwoStates,
-                              R"({"from": "Idle", "to": "Run", "duration": 1.0, "conditions": [{"parameter": "run"}]})");
+    Animator* a = MakeMachine(
+        R"({"name": "run", "type": "bool"})", kTwoStates,
+        R"({"from": "Idle", "to": "Run", "duration": 1.0, "conditions": [{"parameter": "run"}]})");
     Frame(0.1f);
     a->SetBool("run", true);
     Frame(0.1f);  // the fade starts at the end of this step
@@ -183,9 +199,10 @@ TEST_F(AnimatorStateMachine, ACrossFadeBlendsThePosesByItsProgress) {
 }
 
 TEST_F(AnimatorStateMachine, CrossFadeByCodeAndAnInterruptionFadeFromTheShownPose) {
-    Animator* a = MakeMachine("", R"({"name": "Idle", "clip": "t/A"}, {"name": "Run", "clip": "t/B"},
+    Animator* a =
+        MakeMachine("", R"({"name": "Idle", "clip": "t/A"}, {"name": "Run", "clip": "t/B"},
                                      {"name": "Jump", "clip": "t/C"})",
-                              "");
+                    "");
     Frame(0.1f);
     a->CrossFade("Run", 1.0f);
     Frame(0.5f);
@@ -199,7 +216,8 @@ TEST_F(AnimatorStateMachine, CrossFadeByCodeAndAnInterruptionFadeFromTheShownPos
 }
 
 TEST_F(AnimatorStateMachine, PlayJumpsAndKeepsAStateThatAlreadyPlays) {
-    Animator* a = MakeMachine("", R"({"name": "Idle", "clip": "t/A"}, {"name": "Ramp", "clip": "t/Ramp"})", "");
+    Animator* a = MakeMachine(
+        "", R"({"name": "Idle", "clip": "t/A"}, {"name": "Ramp", "clip": "t/Ramp"})", "");
     a->Play("Ramp");
     EXPECT_TRUE(a->IsInState("Ramp"));
     Frame(0.25f);
@@ -219,8 +237,9 @@ TEST_F(AnimatorStateMachine, PlayJumpsAndKeepsAStateThatAlreadyPlays) {
 }
 
 TEST_F(AnimatorStateMachine, StateSpeedAndItsParameterScaleTime) {
-    Animator* a = MakeMachine(R"({"name": "mul", "type": "float", "default": 2})",
-                              R"({"name": "Ramp", "clip": "t/Ramp", "speed": 0.5, "speedParameter": "mul"})", "");
+    Animator* a = MakeMachine(
+        R"({"name": "mul", "type": "float", "default": 2})",
+        R"({"name": "Ramp", "clip": "t/Ramp", "speed": 0.5, "speedParameter": "mul"})", "");
     a->speed = 0.5f;
     Frame(0.5f);  // 0.5 s x animator 0.5 x state 0.5 x parameter 2
     EXPECT_NEAR(a->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f, 1e-5f);
@@ -229,9 +248,10 @@ TEST_F(AnimatorStateMachine, StateSpeedAndItsParameterScaleTime) {
 }
 
 TEST_F(AnimatorStateMachine, TimeScaleZeroFreezesAScaledAnimatorButNotAnUnscaledOne) {
-    Animator* a = MakeMachine(R"({"name": "run", "type": "bool"})",
-                              R"({"name": "Idle", "clip": "t/Ramp"}, {"name": "Run", "clip": "t/B"})",
-                              R"({"from": "Idle", "to": "Run", "exitTime": 0.5})");
+    Animator* a =
+        MakeMachine(R"({"name": "run", "type": "bool"})",
+                    R"({"name": "Idle", "clip": "t/Ramp"}, {"name": "Run", "clip": "t/B"})",
+                    R"({"from": "Idle", "to": "Run", "exitTime": 0.5})");
     Frame(0.25f);
     unsigned version = arm->version();
     world.clock().timeScale = 0;
@@ -245,8 +265,9 @@ TEST_F(AnimatorStateMachine, TimeScaleZeroFreezesAScaledAnimatorButNotAnUnscaled
 }
 
 TEST_F(AnimatorStateMachine, ReenablingStartsOverUnlessTheStateIsKept) {
-    Animator* a = MakeMachine(R"({"name": "run", "type": "bool"})", kTwoStates,
-                              R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "run"}]})");
+    Animator* a =
+        MakeMachine(R"({"name": "run", "type": "bool"})", kTwoStates,
+                    R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "run"}]})");
     a->SetBool("run", true);
     Frame(0.1f);
     ASSERT_TRUE(a->IsInState("Run"));
@@ -281,8 +302,9 @@ TEST_F(AnimatorStateMachine, ParameterMistakesWarnOncePerName) {
 }
 
 TEST_F(AnimatorStateMachine, ACopyStartsFromTheControllerDefaults) {
-    Animator* a = MakeMachine(R"({"name": "run", "type": "bool"})", kTwoStates,
-                              R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "run"}]})");
+    Animator* a =
+        MakeMachine(R"({"name": "run", "type": "bool"})", kTwoStates,
+                    R"({"from": "Idle", "to": "Run", "conditions": [{"parameter": "run"}]})");
     a->SetBool("run", true);
     a->speed = 2;
     Frame(0.1f);

@@ -14,13 +14,17 @@ struct LegacyAnimationTest : AnimFixture {
 
     void SetUp() override {
         AnimFixture::SetUp();
-        WriteClip("p/Open", R"({"length": 1, "curves": [{"path": "Lid", "position": [[0, [0,0,0]], [1, [1,0,0]]]}],
+        WriteClip(
+            "p/Open",
+            R"({"length": 1, "curves": [{"path": "Lid", "position": [[0, [0,0,0]], [1, [1,0,0]]]}],
                                "events": [{"time": 0.5, "name": "half"}]})");
         WriteClip("p/Spin", R"({"length": 1, "wrapMode": "loop",
                                "curves": [{"path": "Lid", "position": [[0, [0,0,0]], [1, [1,0,0]]]}]})");
         WriteClip("p/Hold", R"({"name": "Held", "length": 1, "wrapMode": "clamp",
                                "curves": [{"path": "Lid", "position": [[0, [0,0,0]], [1, [1,0,0]]]}]})");
-        WriteClip("p/Shut", R"({"length": 1, "wrapMode": "clamp", "curves": [{"path": "Lid", "position": [[0, [10,0,0]]]}]})");
+        WriteClip(
+            "p/Shut",
+            R"({"length": 1, "wrapMode": "clamp", "curves": [{"path": "Lid", "position": [[0, [10,0,0]]]}]})");
     }
 
     LegacyAnimation* MakeProp(bool playAutomatically = false) {

@@ -14,7 +14,8 @@ struct TwoBoneIK : AnimFixture {
     Transform* end = nullptr;
 
     void MakeArm(GameObject* parent, float elbowDegrees = 20) {
-        upper = &world.NewGameObject("Bip001 L UpperArm", parent ? &parent->transform() : nullptr)->transform();
+        upper = &world.NewGameObject("Bip001 L UpperArm", parent ? &parent->transform() : nullptr)
+                     ->transform();
         middle = &world.NewGameObject("Bip001 L Forearm", upper)->transform();
         end = &world.NewGameObject("Bip001 L Hand", middle)->transform();
         middle->SetLocalPosition({1, 0, 0});
