@@ -169,3 +169,39 @@ TEST_F(AnimationContent, TheShowcaseArmWavesFromItsJsonContent) {
 
 }  // namespace
 }  // namespace anim_test
+
+namespace anim_test {
+namespace {
+
+TEST_F(AnimationContent, PrefabsSetTheAnimationComponentsFields) {
+    Write("props/Chest.json", R"({"name": "Chest", "components": [
+        {"type": "Animator", "fields": {"controller": "props/Chest", "speed": 1.5,
+            "updateMode": "unscaledTime", "keepAnimatorStateOnDisable": true, "leftHandBone": "Grip"}},
+        {"type": "LegacyAnimation", "fields": {"clips": ["props/Lid", "props/Shake"], "clip": "Shake",
+            "playAutomatically": false, "wrapMode": "loop", "updateMode": "normal"}}]})");
+    GameObject* chest = resources->LoadPrefab("props/Chest");
+    ASSERT_TRUE(chest);
+    auto* animator = chest->GetComponent<Animator>();
+    auto* legacy = chest->GetComponent<LegacyAnimation>();
+    ASSERT_TRUE(animator && legacy);
+    EXPECT_EQ(animator->controller, "props/Chest");
+    EXPECT_FLOAT_EQ(animator->speed, 1.5f);
+    EXPECT_EQ(animator->updateMode, AnimatorUpdateMode::UnscaledTime);
+    EXPECT_TRUE(animator->keepAnimatorStateOnDisable);
+    EXPECT_EQ(animator->leftHandBone, "Grip");
+    EXPECT_EQ(legacy->clips, (std::vector<std::string>{"props/Lid", "props/Shake"}));
+    EXPECT_EQ(legacy->clip, "Shake");
+    EXPECT_FALSE(legacy->playAutomatically);
+    EXPECT_EQ(legacy->wrapMode, WrapMode::Loop);
+
+    Write("props/Odd.json", R"({"name": "Odd", "components": [
+        {"type": "LegacyAnimation", "fields": {"wrapMode": "bounce"}}]})");
+    log.Clear();
+    GameObject* odd = resources->LoadPrefab("props/Odd");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->GetComponent<LegacyAnimation>()->wrapMode, WrapMode::Default);
+    EXPECT_TRUE(log.Contains("wrapMode")) << LogText();
+}
+
+}  // namespace
+}  // namespace anim_test
