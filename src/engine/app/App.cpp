@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/app/DevOverlay.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
 #include "engine/bus/MessageBus.h"
@@ -78,6 +79,7 @@ void App::UninstallServices() {
 void App::RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterAudioComponents();
+    RegisterAnimComponents();
 }
 
 bool App::Init() {
