@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -109,6 +110,7 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 void Transform::MarkDirty() {
+    if (owner_ && owner_->world_) ++owner_->world_->transformWrites_;
     if (dirty_) {
         // Children may already be clean after a read of their own; walk anyway only
         // if this is the first mark since the last read.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ public:
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
+
+    // Counts writes to the transforms of this world's objects, so a system that mirrors
+    // them (the physics world) can tell at once that nothing moved.
+    uint64_t transformWriteCount() const { return transformWrites_; }
 
     // A new object whose lifecycle has not started: fill it, then Birth() its root.
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -80,6 +85,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Transform;
     friend class Component;
     void AwakeAndEnable(GameObject* go);
     void EnableComponent(Component* c);
@@ -116,6 +122,7 @@ private:
     SceneLoader sceneLoader_;
     std::string activeScene_;
     int pendingComponentRemovals_ = 0;  // components destroyed on live objects
+    uint64_t transformWrites_ = 0;
 };
 
 // The world in force, for the static facades; set by whoever runs the frame.
