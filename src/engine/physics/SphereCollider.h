@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A sphere around the collider's centre; a non-uniform scale uses its largest axis.
+class SphereCollider : public Collider {
+public:
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+
+protected:
+    btCollisionShape* CreateShape(Vec3 scale) override;
+
+private:
+    friend void RegisterPhysicsComponents();
+    float radius_ = 0.5f;
+};
+
+}  // namespace engine
