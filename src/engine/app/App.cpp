@@ -15,6 +15,7 @@
 #include "engine/content/ResourceService.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/input/InputService.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
@@ -48,6 +49,7 @@ void App::InstallServices() {
     Service<TweenManager>::Set(tweens_.get());
     Service<PreferencesStore>::Set(prefs_.get());
     Service<ResourceService>::Set(resources_.get());
+    Service<PhysicsWorld>::Set(physics_.get());
     Service<HostActivity>::Set(host_.get());
     Service<InputService>::Set(input_.get());
     Service<AudioService>::Set(audio_.get());
@@ -65,6 +67,7 @@ void App::UninstallServices() {
     Service<AudioService>::Set(nullptr);
     Service<InputService>::Set(nullptr);
     Service<HostActivity>::Set(nullptr);
+    Service<PhysicsWorld>::Set(nullptr);
     Service<ResourceService>::Set(nullptr);
     Service<PreferencesStore>::Set(nullptr);
     Service<TweenManager>::Set(nullptr);
@@ -80,6 +83,7 @@ void App::RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterAudioComponents();
     RegisterAnimComponents();
+    RegisterPhysicsComponents();
 }
 
 bool App::Init() {
@@ -103,6 +107,7 @@ bool App::Init() {
                : options_.ads == "slow" ? DesktopHost::AdReadiness::Slow
                                         : DesktopHost::AdReadiness::Ready;
     host_ = std::make_unique<DesktopHost>(host);
+    physics_ = std::make_unique<PhysicsWorld>();
     systemInfo_.systemMemorySize = static_cast<int>(DesktopHost::ReadSystemMemoryMegabytes());
     overlay_ = std::make_unique<DevOverlay>();
     if (!options_.headless && !OpenWindow()) {
@@ -232,6 +237,8 @@ void App::Frame() {
     int steps = clock.TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         world_->RunFixedUpdate();
+        physics_->Step(clock.fixedDeltaTime);  // syncs moved transforms first
+        physics_->DispatchContacts();
     }
     world_->RunUpdate();
     world_->RunInvokes();

@@ -14,6 +14,7 @@ namespace engine {
 
 class MessageBus;
 class TweenManager;
+class PhysicsWorld;
 class PreferencesStore;
 class ResourceService;
 class DesktopHost;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PreferencesStore> prefs_;
     std::unique_ptr<ResourceService> resources_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<InputService> input_;
     std::unique_ptr<AudioService> audio_;

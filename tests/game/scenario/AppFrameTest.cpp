@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/tween/Tween.h"
+#include "game/GameHarness.h"
+
+using testing_game::FreshDataDir;
+using testing_game::GameHarness;
+
+namespace {
+
+// The app's frame runs physics in fixed steps and tweens after the delayed calls.
+TEST(AppFrame, FixedStepsMoveBodiesAndTweensRunEveryFrame) {
+    GameHarness game(FreshDataDir("app-frame"));
+    engine::World& world = game.app->world();
+    engine::GameObject* ground = world.NewGameObject("Ground");
+    ground->SetLayer(9);
+    ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+    engine::GameObject* box = world.NewGameObject("Box");
+    box->transform().SetPosition({0, 5, 0});
+    box->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+    box->AddComponent<engine::Rigidbody>();
+    float value = 0;
+    engine::Tween::To(box, &value, 10.0f, 1.0f).SetEase(engine::Ease::Linear);
+
+    game.Seconds(0.5f);
+    EXPECT_NEAR(value, 5.0f, 0.2f);
+    EXPECT_LT(box->transform().position().y, 5.0f);  // falling
+    game.Seconds(2.5f);
+    EXPECT_FLOAT_EQ(value, 10.0f);
+    EXPECT_NEAR(box->transform().position().y, 1.0f, 0.05f);  // resting on the ground's top face
+
+    engine::RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 3, 0}, engine::Vectors::down, 5, 1 << 9, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3);
+}
+
+}  // namespace
