@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimationLibrary.h"
@@ -19,52 +20,6 @@
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Kept out of line: once inlined into callers GCC pairs malloc with delete and warns.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -155,14 +110,14 @@ void CountFrames(benchmark::State& state, World& world, Step step) {
         step(i);
         world.RunUpdate();
     }
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = AllocationCount();
     int frame = 0;
     for (auto _ : state) {
         world.clock().BeginFrame(1.0f / 60);
         step(frame++);
         world.RunUpdate();
     }
-    const long long allocations = gAllocations.load(std::memory_order_relaxed) - before;
+    const long long allocations = AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
     if (allocations != 0) state.SkipWithError("an animation frame allocated on the heap");

@@ -7,56 +7,11 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/bus/Messenger.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Kept out of line: once inlined into callers GCC pairs malloc with delete and warns.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -77,9 +32,9 @@ constexpr int kListeners = 10;
 template <class Fire>
 void RunBroadcasts(benchmark::State& state, Fire fire) {
     for (int i = 0; i < 100; ++i) fire();  // warm-up outside the count
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = AllocationCount();
     for (auto _ : state) fire();
-    const long long allocations = gAllocations.load(std::memory_order_relaxed) - before;
+    const long long allocations = AllocationCount() - before;
     const double perBroadcast =
         state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
     state.counters["allocs_per_broadcast"] = perBroadcast;

@@ -16,63 +16,19 @@
 #include <random>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsComponents.h"
 
 namespace {
-std::atomic<long long> gAllocations{0};
-
 void* CountedBulletAlloc(size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    CountForeignAllocation();
     return std::malloc(size ? size : 1);
 }
 void BulletFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-// Kept out of line: once inlined into callers GCC pairs malloc with delete and warns.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -185,9 +141,9 @@ std::vector<Vec3> ContactPoints(int count) {
 template <class Body>
 void CountAllocations(benchmark::State& state, Body body, double allowed, int warmUp = 200) {
     for (int i = 0; i < warmUp; ++i) body();  // pools and buffers reach their size
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = AllocationCount();
     for (auto _ : state) body();
-    const long long allocations = gAllocations.load(std::memory_order_relaxed) - before;
+    const long long allocations = AllocationCount() - before;
     const double perIteration =
         state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
     state.counters["allocs_per_iteration"] = perIteration;

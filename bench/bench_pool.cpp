@@ -10,56 +10,11 @@
 #include <fstream>
 #include <new>
 
+#include "AllocationCounter.h"
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
 #include "game/foundation/Pool.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Kept out of line: once inlined into callers GCC pairs malloc with delete and warns.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -94,13 +49,13 @@ void BM_PoolSteadyRecycle(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) frame();  // warm: the stack and the delayed list at full size
 
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    state.counters["allocations_per_frame"] = static_cast<double>(gAllocations.load() - before) /
+    state.counters["allocations_per_frame"] = static_cast<double>(AllocationCount() - before) /
                                               static_cast<double>(frames ? frames : 1);
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -1,29 +1,6 @@
-// Counts heap allocations with a replaced global operator new: a steady frame of tweens
-// must allocate nothing.
-#include <cstdlib>
-#include <new>
-
+// A steady frame of tweens must allocate nothing (the program counts every operator new).
+#include "AllocationCounter.h"
 #include "TweenFixture.h"
-
-// The replacement pairs malloc with free on purpose; GCC cannot see that once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -31,15 +8,14 @@ namespace {
 
 using TweenAllocation = TweenFixture;
 
-long CountAllocations(const std::function<void()>& fn) {
-    gAllocations = 0;
-    gCounting = true;
+long long CountAllocations(const std::function<void()>& fn) {
+    const long long before = AllocationCount();
     fn();
-    gCounting = false;
-    return gAllocations;
+    return AllocationCount() - before;
 }
 
 TEST_F(TweenAllocation, SteadyFramesAllocateNothing) {
+    if (!AllocationCounting()) GTEST_SKIP() << "allocations are not counted in this build";
     auto* owner = world.NewGameObject("rider")->AddComponent<TweenHolder>();
     Transform* t = &world.NewGameObject("crown")->transform();
     float fov = 0, alpha = 0;

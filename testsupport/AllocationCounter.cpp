@@ -1,4 +1,4 @@
-// Replaces the global allocation functions of the render test program with counting ones.
+// Replaces the global allocation functions of the program with counting ones.
 #include "AllocationCounter.h"
 
 #include <atomic>
@@ -6,15 +6,19 @@
 #include <new>
 
 namespace {
-std::atomic<long> gAllocations{0};
+std::atomic<long long> gAllocations{0};
 }  // namespace
 
-long AllocationCount() {
+long long AllocationCount() {
     return gAllocations.load(std::memory_order_relaxed);
 }
 
 // AddressSanitizer brings its own allocation functions, and libraries loaded at run
 // time (the GL driver) would mix theirs with ours: no counting in such builds.
+void CountForeignAllocation() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
 #ifdef __SANITIZE_ADDRESS__
 bool AllocationCounting() {
     return false;
