@@ -100,13 +100,8 @@ bool App::Init() {
         logger_.Write(LogLevel::Error, "saves cannot be kept in " + dataDir_ + "; this run keeps them in memory only");
         prefs_ = std::make_unique<MemoryPreferencesStore>();
     }
-    resources_ = std::make_unique<ResourceService>(FindContentRoot(options_.contentDir.empty() ? nullptr : options_.contentDir.c_str()));
-    DesktopHost::Settings host;
-    host.dataDir = dataDir_;
-    host.ads = options_.ads == "never"  ? DesktopHost::AdReadiness::Never
-               : options_.ads == "slow" ? DesktopHost::AdReadiness::Slow
-                                        : DesktopHost::AdReadiness::Ready;
-    host_ = std::make_unique<DesktopHost>(host);
+    resources_ = std::make_unique<ResourceService>(
+        FindContentRoot(options_.contentDir.empty() ? nullptr : options_.contentDir.c_str()));
     physics_ = std::make_unique<PhysicsWorld>();
     systemInfo_.systemMemorySize = static_cast<int>(DesktopHost::ReadSystemMemoryMegabytes());
     overlay_ = std::make_unique<DevOverlay>();
@@ -114,6 +109,13 @@ bool App::Init() {
         Debug::LogWarning("no window could be opened; running headless");
         options_.headless = true;
     }
+    DesktopHost::Settings host;
+    host.dataDir = dataDir_;
+    host.autoClose = options_.headless;
+    host.ads = options_.ads == "never"  ? DesktopHost::AdReadiness::Never
+               : options_.ads == "slow" ? DesktopHost::AdReadiness::Slow
+                                        : DesktopHost::AdReadiness::Ready;
+    host_ = std::make_unique<DesktopHost>(host);
     audio_ = OpenAudio(options_.headless);
     input_ = std::make_unique<InputService>();
     if (window_) {
@@ -178,7 +180,7 @@ void App::PollEvents() {
     while (SDL_PollEvent(&event)) {
         overlay_->ProcessEvent(event);
         window_->ProcessEvent(event);
-        input_->HandleEvent(event);
+        if (!AdOverlay::HandleEvent(*host_, event, window_->width(), window_->height())) input_->HandleEvent(event);
         if (event.type == SDL_QUIT) RequestQuit(0);
         if (event.type == SDL_WINDOWEVENT) {
             bool focus = hasFocus_;
@@ -202,6 +204,7 @@ void App::RenderFrame() {
     renderer_->SetQuality(quality);
     const bool lastFrame = options_.frames >= 0 && frames_ + 1 >= options_.frames;
     if (!options_.screenshot.empty() && lastFrame) renderer_->RequestScreenshot(options_.screenshot);
+    adOverlay_.Draw(*host_, renderer_->overlay(), window_->drawableWidth(), window_->drawableHeight());
     renderer_->Render(*world_, window_->drawableWidth(), window_->drawableHeight());
     overlay_->Draw(window_->drawableWidth(), window_->drawableHeight());
     window_->Swap();

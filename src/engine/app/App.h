@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/app/AdOverlay.h"
 #include "engine/app/AppOptions.h"
 #include "engine/core/Core.h"
 #include "engine/core/QualitySettings.h"
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;
+    AdOverlay adOverlay_;
     SystemInfo systemInfo_;
     QualitySettings qualitySettings_;
     // Last: destroyed first, so components' OnDestroy still reach every service.

@@ -104,6 +104,7 @@ void DesktopHost::Update(float unscaledSeconds) {
         Send("InterstitialAdClosedCallBack", "interstitial");
     } else {
         overlay_.canClose = true;
+        if (settings_.autoClose) PressClose();
     }
 }
 

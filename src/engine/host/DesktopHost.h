@@ -23,6 +23,8 @@ public:
         int apiLevel = 28;
         std::string glesVersion = "3.0";
         int64_t phoneMemoryMegabytes = 0;  // 0 = read from the OS
+        // No one is there to press close (headless runs): a watched video closes itself.
+        bool autoClose = false;
     };
 
     // What the app draws over the game while an ad is up.

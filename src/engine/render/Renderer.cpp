@@ -464,6 +464,8 @@ void Renderer::DrawLabels(World& world) {
     for (const Camera* c : cameras_)
         if (c->gameObject()->tag() == "MainCamera" || !camera) camera = c;
     if (!camera) return;
+    // Labels belong to the world: they sit under every screen the UI queued this frame.
+    const size_t firstLabel = overlay_.quads().size();
     float curve = ShaderGlobals::Current().GetFloat("_CurvePara", 0);
     for (const DebugLabel* label : RenderScene::Current().labels()) {
         if (&label->world() != &world || label->text.empty()) continue;
@@ -474,6 +476,7 @@ void Renderer::DrawLabels(World& world) {
         overlay_.DrawText({screen.x - width * 0.5f, screen.y}, label->text, label->color,
                           label->scale);
     }
+    overlay_.MoveToBack(firstLabel);
 }
 
 void Renderer::CountStats() {

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteBatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #pragma GCC diagnostic push
@@ -40,6 +41,11 @@ float SpriteBatch::TextWidth(std::string_view text, float scale) {
     size_t n = text.copy(line, kMaxTextLength);
     line[n] = 0;
     return static_cast<float>(stb_easy_font_width(line)) * scale;
+}
+
+void SpriteBatch::MoveToBack(size_t firstIndex) {
+    if (firstIndex >= quads_.size()) return;
+    std::rotate(quads_.begin(), quads_.begin() + static_cast<long>(firstIndex), quads_.end());
 }
 
 }  // namespace engine

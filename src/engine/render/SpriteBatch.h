@@ -36,6 +36,9 @@ public:
     static float TextWidth(std::string_view text, float scale = 2);
 
     const std::vector<OverlayQuad>& quads() const { return quads_; }
+    // Moves the quads added since `firstIndex` in front of all others, so they draw
+    // first (under what the UI queued earlier in the frame). No heap use.
+    void MoveToBack(size_t firstIndex);
     void Clear() { quads_.clear(); }
 
 private:

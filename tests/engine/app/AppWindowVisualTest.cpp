@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/render/ImageIO.h"
+
+using namespace engine;
+
+namespace {
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+Pixel At(const std::vector<uint8_t>& rgba, int width, int x, int y) {  // y from the top
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// The windowed app draws the scene, then the desktop host's video card over it, and
+// writes the last frame to the screenshot file.
+TEST(AppWindowVisual, TheRewardedVideoCardCoversTheShowcase) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+    const std::string dir = std::string(PD_TEST_BINARY_DIR) + "/test-data/app-window";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    AppOptions o;
+    o.dataDir = dir;
+    o.contentDir = PD_TEST_CONTENT_DIR;
+    o.frames = 20;
+    o.screenshot = dir + "/video-card.png";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        App app(o);
+        ASSERT_TRUE(app.Init());
+        if (!app.window()) GTEST_SKIP() << "no usable OpenGL window here";
+        ASSERT_TRUE(app.LoadStartScene("Showcase"));
+        app.host().CallVoid("internalShowVideoAds");
+        EXPECT_EQ(app.Run(), 0);
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    ASSERT_TRUE(ImageIO::Load(o.screenshot, w, h, rgba, error)) << o.screenshot << ": " << error;
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    const AdOverlay::Layout l = AdOverlay::ComputeLayout(w, h);
+    // The card's lower half is its deep blue; the skip button is grey; the scene behind
+    // is dimmed (darker than the bright snow and sky of the showcase).
+    Pixel card = At(rgba, w, static_cast<int>(l.card.x + 10), h - static_cast<int>(l.card.y + l.card.height * 0.3f));
+    EXPECT_GT(card.b, 180);
+    EXPECT_LT(card.r, 80);
+    Pixel skip = At(rgba, w, static_cast<int>(l.skipButton.x + 4),
+                    h - static_cast<int>(l.skipButton.y + l.skipButton.height * 0.5f));
+    EXPECT_NEAR(skip.r, skip.b, 40);
+    EXPECT_GT(skip.r, 90);
+    Pixel corner = At(rgba, w, 4, 4);
+    EXPECT_LT(corner.r + corner.g + corner.b, 3 * 140);
+}
+
+}  // namespace
