@@ -36,3 +36,25 @@ TEST(AppFrame, FixedStepsMoveBodiesAndTweensRunEveryFrame) {
 }
 
 }  // namespace
+
+#include "engine/core/QualitySettings.h"
+#include "game/presentation/QualityManager.h"
+
+namespace {
+
+// `--quality Poor` reaches the game as this override.
+TEST(AppFrame, AForcedQualityClassSetsFrameRateShadowsAndTheHeadlessStep) {
+    GameHarness game(FreshDataDir("forced-quality"), {{"QualityManager.forcedQuality", "\"Poor\""}});
+    game.Frames(2);
+    ASSERT_NE(game::QualityManager::Instance(), nullptr);
+    EXPECT_EQ(game::QualityManager::Instance()->currQuality, game::QualityManager::Quality::Poor);
+    EXPECT_FLOAT_EQ(game::QualityManager::Instance()->GetTimeScale(), 2.0f);
+    EXPECT_EQ(game.app->world().clock().targetFrameRate, 30);
+    EXPECT_FALSE(game.app->qualitySettings().shadows);
+    EXPECT_EQ(game.app->qualitySettings().antiAliasing, 0);
+    double before = game.app->world().clock().time;
+    game.Frames(30);
+    EXPECT_NEAR(game.app->world().clock().time - before, 1.0, 1e-4);  // 30 fps: one second
+}
+
+}  // namespace
