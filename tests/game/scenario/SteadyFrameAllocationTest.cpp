@@ -17,7 +17,8 @@ TEST(SteadyFrame, TheGameFrameAllocatesNothingOnceWarm) {
     game::GameController::Instance()->RestartGame();  // a restart's delayed calls, then quiet
     game.Frames(60);
     const long long probe = AllocationCount();
-    delete new int(7);
+    int* volatile sample = new int(7);  // volatile: the compiler may not drop the allocation
+    delete sample;
     ASSERT_GT(AllocationCount(), probe) << "the counter must see every operator new";
     const long long before = AllocationCount();
     game.Frames(600);
