@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/app/DevOverlay.h"
 #include "engine/anim/AnimComponents.h"
+#include "engine/app/DevOverlay.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
 #include "engine/bus/MessageBus.h"
@@ -17,13 +17,12 @@
 #include "engine/input/InputService.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/prefs/SqlitePreferencesStore.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/prefs/SqlitePreferencesStore.h"
 
 namespace engine {
 
@@ -41,7 +40,7 @@ App::~App() {
 }
 
 void App::InstallServices() {
-    Service<Logger>::Set(&logger_);
+    Service<Logger>::Set(log_);
     Service<RandomService>::Set(&random_);
     Service<World>::Set(world_.get());
     Service<Clock>::Set(&world_->clock());
@@ -75,7 +74,7 @@ void App::UninstallServices() {
     Service<Clock>::Set(nullptr);
     Service<World>::Set(nullptr);
     Service<RandomService>::Set(nullptr);
-    Service<Logger>::Set(nullptr);
+    Service<Logger>::Set(previousLog_);
     installed_ = false;
 }
 
@@ -87,6 +86,13 @@ void App::RegisterEngineComponents() {
 }
 
 bool App::Init() {
+    // The log and the dice first, so everything start-up says goes to this run's log. A
+    // log already in force (a test capturing lines) is kept.
+    previousLog_ = Service<Logger>::Get();
+    log_ = previousLog_ ? previousLog_ : &logger_;
+    Service<Logger>::Set(log_);
+    Service<RandomService>::Set(&random_);
+    installed_ = true;
     RegisterEngineComponents();
     started_ = std::chrono::steady_clock::now();
     lastFrame_ = started_;
@@ -97,7 +103,7 @@ bool App::Init() {
     tweens_ = std::make_unique<TweenManager>();
     prefs_ = SqlitePreferencesStore::Open(std::filesystem::path(dataDir_) / "prefs.sqlite");
     if (!prefs_) {
-        logger_.Write(LogLevel::Error, "saves cannot be kept in " + dataDir_ + "; this run keeps them in memory only");
+        Debug::LogError("saves cannot be kept in " + dataDir_ + "; this run keeps them in memory only");
         prefs_ = std::make_unique<MemoryPreferencesStore>();
     }
     resources_ = std::make_unique<ResourceService>(
@@ -132,6 +138,8 @@ bool App::Init() {
     for (auto& [key, text] : options_.sets) {
         nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
         if (value.is_discarded()) value = text;  // a bare word is a string
+        if (!ComponentRegistry::Instance().IsKnownSetting(key))
+            Debug::LogWarning("--set " + key + ": no designer or experiment switch has that name");
         ComponentRegistry::Instance().SetOverride(key, value);
     }
     return true;

@@ -86,6 +86,8 @@ private:
     AppOptions options_;
     std::string dataDir_;
     Logger logger_;
+    Logger* log_ = &logger_;           // the log in force during this app
+    Logger* previousLog_ = nullptr;    // restored when the app goes
     RandomService random_;
     std::unique_ptr<MessageBus> bus_;
     std::unique_ptr<TweenManager> tweens_;

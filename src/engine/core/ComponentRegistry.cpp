@@ -62,6 +62,23 @@ const nlohmann::json* ComponentRegistry::Override(std::string_view typeDotField)
     return nullptr;
 }
 
+void ComponentRegistry::RegisterStaticSetting(std::string typeDotField) {
+    for (const std::string& known : staticSettings_)
+        if (known == typeDotField) return;
+    staticSettings_.push_back(std::move(typeDotField));
+}
+
+bool ComponentRegistry::IsKnownSetting(std::string_view typeDotField) const {
+    for (const std::string& known : staticSettings_)
+        if (known == typeDotField) return true;
+    size_t dot = typeDotField.find('.');
+    if (dot == std::string_view::npos) return false;
+    const ComponentType* type = Find(typeDotField.substr(0, dot));
+    if (!type) return false;
+    const FieldInfo* field = type->FindField(typeDotField.substr(dot + 1));
+    return field && field->set;
+}
+
 void ComponentRegistry::ApplyOverrides(Component& component) const {
     if (overrides_.empty()) return;
     const ComponentType* type = Find(typeid(component));

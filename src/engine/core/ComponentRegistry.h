@@ -81,6 +81,11 @@ public:
     // The override for "Type.field", or nullptr.
     const nlohmann::json* Override(std::string_view typeDotField) const;
     void ApplyOverrides(Component& component) const;
+    // Switches of static classes that read their override themselves ("ABTest.IsEndlessMode").
+    void RegisterStaticSetting(std::string typeDotField);
+    // Whether "Type.field" names a value field of a registered component type or a static
+    // setting, so a mistyped `--set` can be reported.
+    bool IsKnownSetting(std::string_view typeDotField) const;
 
 private:
     ComponentType& Add(std::string name, std::type_index type);
@@ -88,6 +93,7 @@ private:
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
     std::vector<std::pair<std::string, nlohmann::json>> overrides_;
+    std::vector<std::string> staticSettings_;
 };
 
 // Fluent description of a type's fields: .Field("speed", &Rider::speed).

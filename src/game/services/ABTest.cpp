@@ -8,6 +8,13 @@ namespace game {
 
 namespace {
 
+constexpr const char* kSwitchKeys[] = {
+    "ABTest.IsRotateByYAfterLowSlope", "ABTest.IsUpgradePlayerSpeed", "ABTest.IsRobotSpeedChange",
+    "ABTest.IsShowDailyMission",       "ABTest.IsEasyStartLevel",     "ABTest.IsEndlessMode",
+    "ABTest.IsNewCityScene",           "ABTest.IsNewHighSlope",       "ABTest.IsPlayerFail",
+    "ABTest.IsAutoCollectScene",       "ABTest.IsNewLevel",           "ABTest.IsCollectSkin",
+};
+
 // The forced value of a switch, or its built-in one.
 bool Switch(const char* key, bool builtIn) {
     const nlohmann::json* forced = engine::ComponentRegistry::Instance().Override(key);
@@ -26,17 +33,21 @@ bool SpeedExperimentsOn() {
 
 }  // namespace
 
-bool ABTest::IsRotateByYAfterLowSlope() { return Switch("ABTest.IsRotateByYAfterLowSlope", false); }
-bool ABTest::IsUpgradePlayerSpeed() { return Switch("ABTest.IsUpgradePlayerSpeed", SpeedExperimentsOn()); }
-bool ABTest::IsRobotSpeedChange() { return Switch("ABTest.IsRobotSpeedChange", SpeedExperimentsOn()); }
-bool ABTest::IsShowDailyMission() { return Switch("ABTest.IsShowDailyMission", false); }
-bool ABTest::IsEasyStartLevel() { return Switch("ABTest.IsEasyStartLevel", false); }
-bool ABTest::IsEndlessMode() { return Switch("ABTest.IsEndlessMode", false); }
-bool ABTest::IsNewCityScene() { return Switch("ABTest.IsNewCityScene", true); }
-bool ABTest::IsNewHighSlope() { return Switch("ABTest.IsNewHighSlope", true); }
-bool ABTest::IsPlayerFail() { return Switch("ABTest.IsPlayerFail", true); }
-bool ABTest::IsAutoCollectScene() { return Switch("ABTest.IsAutoCollectScene", false); }
-bool ABTest::IsNewLevel() { return Switch("ABTest.IsNewLevel", true); }
-bool ABTest::IsCollectSkin() { return Switch("ABTest.IsCollectSkin", true); }
+void ABTest::RegisterSwitches() {
+    for (const char* key : kSwitchKeys) engine::ComponentRegistry::Instance().RegisterStaticSetting(key);
+}
+
+bool ABTest::IsRotateByYAfterLowSlope() { return Switch(kSwitchKeys[0], false); }
+bool ABTest::IsUpgradePlayerSpeed() { return Switch(kSwitchKeys[1], SpeedExperimentsOn()); }
+bool ABTest::IsRobotSpeedChange() { return Switch(kSwitchKeys[2], SpeedExperimentsOn()); }
+bool ABTest::IsShowDailyMission() { return Switch(kSwitchKeys[3], false); }
+bool ABTest::IsEasyStartLevel() { return Switch(kSwitchKeys[4], false); }
+bool ABTest::IsEndlessMode() { return Switch(kSwitchKeys[5], false); }
+bool ABTest::IsNewCityScene() { return Switch(kSwitchKeys[6], true); }
+bool ABTest::IsNewHighSlope() { return Switch(kSwitchKeys[7], true); }
+bool ABTest::IsPlayerFail() { return Switch(kSwitchKeys[8], true); }
+bool ABTest::IsAutoCollectScene() { return Switch(kSwitchKeys[9], false); }
+bool ABTest::IsNewLevel() { return Switch(kSwitchKeys[10], true); }
+bool ABTest::IsCollectSkin() { return Switch(kSwitchKeys[11], true); }
 
 }  // namespace game

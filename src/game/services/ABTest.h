@@ -22,6 +22,9 @@ public:
     static bool IsAutoCollectScene();
     static bool IsNewLevel();
     static bool IsCollectSkin();
+
+    // Makes every switch known to `--set`, so a mistyped name is reported.
+    static void RegisterSwitches();
 };
 
 }  // namespace game

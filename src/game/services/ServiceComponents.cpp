@@ -1,6 +1,7 @@
 #include "game/services/ServiceComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/services/ABTest.h"
 #include "game/services/Platform.h"
 #include "game/services/SoundCheck.h"
 #include "game/services/SoundsManager.h"
@@ -9,6 +10,7 @@ namespace game {
 void RegisterServiceComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<Platform>("Platform");
+    ABTest::RegisterSwitches();
     registry.Register<SoundsManager>("SoundsManager").Field("audioDataArray", &SoundsManager::audioDataArray);
     registry.Register<SoundCheck>("SoundCheck")
         .Field("isRunning", &SoundCheck::isRunning)

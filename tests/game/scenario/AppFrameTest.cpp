@@ -58,3 +58,21 @@ TEST(AppFrame, AForcedQualityClassSetsFrameRateShadowsAndTheHeadlessStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppFrame, AMistypedSwitchOnTheCommandLineIsReported) {
+    engine::Logger log;
+    engine::ScopedService<engine::Logger> installed(&log);
+    engine::LogCapture capture;
+    GameHarness game(FreshDataDir("mistyped-switch"), {{"GameController.isNewVeiw", "false"},
+                                                       {"ABTest.IsEndlessMode", "true"},
+                                                       {"LevelManager.isAlwaysKey", "true"},
+                                                       {"Nobody.knows", "1"}});
+    EXPECT_TRUE(capture.Contains("--set GameController.isNewVeiw: no designer or experiment switch"));
+    EXPECT_TRUE(capture.Contains("--set Nobody.knows: no designer or experiment switch"));
+    EXPECT_FALSE(capture.Contains("--set ABTest.IsEndlessMode"));
+    EXPECT_FALSE(capture.Contains("--set LevelManager.isAlwaysKey"));
+}
+
+}  // namespace
