@@ -32,7 +32,6 @@ struct GameHarness {
         app->Init();
         app->LoadStartScene("Bootstrap");
     }
-    ~GameHarness() { engine::ComponentRegistry::Instance().ClearOverrides(); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app->Frame();

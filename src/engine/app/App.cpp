@@ -55,11 +55,13 @@ void App::InstallServices() {
     Service<SystemInfo>::Set(&systemInfo_);
     Service<QualitySettings>::Set(&qualitySettings_);
     Service<DevOverlay>::Set(overlay_.get());
+    Service<SettingOverrides>::Set(&settings_);
     installed_ = true;
 }
 
 void App::UninstallServices() {
     if (!installed_) return;
+    Service<SettingOverrides>::Set(nullptr);
     Service<DevOverlay>::Set(nullptr);
     Service<QualitySettings>::Set(nullptr);
     Service<SystemInfo>::Set(nullptr);
@@ -140,7 +142,7 @@ bool App::Init() {
         if (value.is_discarded()) value = text;  // a bare word is a string
         if (!ComponentRegistry::Instance().IsKnownSetting(key))
             Debug::LogWarning("--set " + key + ": no designer or experiment switch has that name");
-        ComponentRegistry::Instance().SetOverride(key, value);
+        settings_.Set(key, value);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/app/AppOptions.h"
 #include "engine/core/Core.h"
 #include "engine/core/QualitySettings.h"
+#include "engine/core/SettingOverrides.h"
 #include "engine/core/SystemInfo.h"
 
 namespace engine {
@@ -104,6 +105,7 @@ private:
     AdOverlay adOverlay_;
     SystemInfo systemInfo_;
     QualitySettings qualitySettings_;
+    SettingOverrides settings_;  // the `--set` switches of this run
     // Last: destroyed first, so components' OnDestroy still reach every service.
     std::unique_ptr<World> world_;
     bool installed_ = false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/SettingOverrides.h"
 
 namespace engine {
 
@@ -168,6 +169,10 @@ GameObject* PrefabBuilder::BuildNode(const json& node, Transform* parent,
             return nullptr;
         }
         go = world_.CloneUnborn(nestedTemplate, parent);
+        if (!go) {
+            Warn(parentPath, "nested prefab \"" + path + "\" cannot be copied; the object is skipped");
+            return nullptr;
+        }
         if (name != node.end()) go->SetName(name->get<std::string>());
         nested = true;
     } else {
@@ -301,7 +306,7 @@ void PrefabBuilder::BuildComponents(const json& list, GameObject& go, const std:
             }
         }
         // Designer overrides from the command line win over what the file says.
-        registry.ApplyOverrides(*component);
+        if (const SettingOverrides* settings = SettingOverrides::Current()) settings->ApplyTo(*component);
     }
 }
 

@@ -1,5 +1,10 @@
 #include "engine/core/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -26,10 +31,17 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::CancelInvoke() { world().CancelInvoke(this, nullptr); }
 
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
 std::string Component::TypeName() const {
     const Component& self = *this;
     const ComponentType* type = ComponentRegistry::Instance().Find(typeid(self));
-    return type ? type->name : std::string(typeid(self).name());
+    return type ? type->name : ReadableTypeName(typeid(self));
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
+#include <concepts>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -10,12 +12,14 @@ namespace engine {
 class GameObject;
 class World;
 class Collider;
+class CloneMap;
 struct Collision;
 
 // Behaviour attached to a game object. The world calls the lifecycle hooks:
 // Awake once the object is first active, OnEnable/OnDisable as it turns on and off,
-// Start before its first Update, then FixedUpdate, Update and LateUpdate each frame,
-// and OnDestroy at the end of the frame it was destroyed in.
+// Start before its first Update, then FixedUpdate, Update and LateUpdate each frame.
+// Destroying runs OnDisable and OnDestroy at once and the component reads as dead to
+// everyone from then on; its memory is released at the end of the frame.
 class Component : public Object {
 public:
     Component() = default;
@@ -38,6 +42,11 @@ public:
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     // The app is about to quit.
     virtual void OnApplicationQuit() {}
+    // Called on a copy made by Instantiate once the whole tree is copied and before its
+    // Awake. Registered reference fields are already redirected into the copy; a
+    // component that keeps other pointers or references into its own tree (raw
+    // pointers, unregistered WeakRefs, caches) points them at the copy here.
+    virtual void OnCloned(const CloneMap& /*map*/) {}
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
@@ -51,16 +60,23 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Delayed call of one of this component's own methods, in scaled game time.
-    template <class T>
-    void Invoke(void (T::*method)(), float seconds);
-    template <class T>
-    void InvokeRepeating(void (T::*method)(), float seconds, float repeatRate);
-    template <class T>
-    void CancelInvoke(void (T::*method)());
+    // Delayed call of one of `self`'s own methods, in scaled game time, cancelled when
+    // `self` is destroyed. Written Invoke(this, &MyType::Method, 0.5f): the method must
+    // belong to self's class (or a base), so a method of another class does not compile.
+    template <class Self, class T>
+    requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+    void Invoke(Self* self, void (T::*method)(), float seconds);
+    template <class Self, class T>
+    requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+    void InvokeRepeating(Self* self, void (T::*method)(), float seconds, float repeatRate);
+    template <class Self, class T>
+    requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+    void CancelInvoke(Self* self, void (T::*method)());
+    // Cancels every pending delayed call of this component.
     void CancelInvoke();
-    template <class T>
-    bool IsInvoking(void (T::*method)()) const;
+    template <class Self, class T>
+    requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+    bool IsInvoking(const Self* self, void (T::*method)()) const;
 
     // The registered type name (for prefabs, logs and overrides).
     std::string TypeName() const;
@@ -74,7 +90,11 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    int updateIndex_ = -1;  // slot in the world's update list, -1 when not listed
 };
+
+// A type's name as written in C++ ("game::Player"), for messages about unregistered types.
+std::string ReadableTypeName(const std::type_info& type);
 
 // Identifies a member function for Invoke/CancelInvoke without allocating.
 struct MethodKey {

@@ -47,21 +47,6 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return names;
 }
 
-void ComponentRegistry::SetOverride(std::string typeDotField, nlohmann::json value) {
-    for (auto& [key, v] : overrides_)
-        if (key == typeDotField) {
-            v = std::move(value);
-            return;
-        }
-    overrides_.emplace_back(std::move(typeDotField), std::move(value));
-}
-
-const nlohmann::json* ComponentRegistry::Override(std::string_view typeDotField) const {
-    for (auto& [key, v] : overrides_)
-        if (key == typeDotField) return &v;
-    return nullptr;
-}
-
 void ComponentRegistry::RegisterStaticSetting(std::string typeDotField) {
     for (const std::string& known : staticSettings_)
         if (known == typeDotField) return;
@@ -77,24 +62,6 @@ bool ComponentRegistry::IsKnownSetting(std::string_view typeDotField) const {
     if (!type) return false;
     const FieldInfo* field = type->FindField(typeDotField.substr(dot + 1));
     return field && field->set;
-}
-
-void ComponentRegistry::ApplyOverrides(Component& component) const {
-    if (overrides_.empty()) return;
-    const ComponentType* type = Find(typeid(component));
-    if (!type) return;
-    std::string prefix = type->name + ".";
-    for (auto& [key, value] : overrides_) {
-        if (key.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string field = key.substr(prefix.size());
-        const FieldInfo* info = type->FindField(field);
-        if (!info || !info->set) {
-            Debug::LogWarning("override " + key + ": " + type->name + " has no value field " + field);
-            continue;
-        }
-        if (!info->set(component, value))
-            Debug::LogWarning("override " + key + ": cannot use value " + value.dump());
-    }
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonMath.h"
@@ -19,9 +20,6 @@ namespace engine {
 // Resolves a reference written in content (a path relative to a prefab root or a
 // scene) to an object. Returns nullptr when nothing is there.
 using ObjectResolver = std::function<GameObject*(std::string_view path)>;
-// Maps an object of an original tree to its copy (or returns the original when it
-// lies outside the copied tree).
-using ObjectRemapper = std::function<Object*(const Object*)>;
 
 template <class T>
 struct IsWeakRef : std::false_type {};
@@ -45,7 +43,7 @@ struct FieldInfo {
     // Reference fields: set from a path (or list of paths) through the resolver.
     std::function<bool(Component&, const nlohmann::json&, const ObjectResolver&)> resolve;
     // Reference fields: point the copy's reference into the copied tree.
-    std::function<void(Component&, const ObjectRemapper&)> remap;
+    std::function<void(Component&, const CloneMap&)> remap;
 };
 
 // A registered component type: how to make one, copy one and fill its fields.
@@ -53,6 +51,7 @@ struct ComponentType {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
+    // Null for a type without a copy constructor: objects holding one cannot be copied.
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
 
@@ -62,7 +61,9 @@ struct ComponentType {
 template <class T>
 class ComponentTypeBuilder;
 
-// Type name -> factory and fields, for prefabs, scenes, Instantiate and `--set`.
+// Type name -> factory and fields, for prefabs, scenes, Instantiate and `--set`. It
+// describes types only (like a vtable, it is the same for every app in the process);
+// the `--set` values themselves live in the app's SettingOverrides.
 class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
@@ -74,13 +75,6 @@ public:
     const ComponentType* Find(const std::type_info& type) const;
     std::vector<std::string> Names() const;
 
-    // Designer overrides ("Type.field" -> value) applied to every component of that
-    // type that a loader builds, after its content values.
-    void SetOverride(std::string typeDotField, nlohmann::json value);
-    void ClearOverrides() { overrides_.clear(); }
-    // The override for "Type.field", or nullptr.
-    const nlohmann::json* Override(std::string_view typeDotField) const;
-    void ApplyOverrides(Component& component) const;
     // Switches of static classes that read their override themselves ("ABTest.IsEndlessMode").
     void RegisterStaticSetting(std::string typeDotField);
     // Whether "Type.field" names a value field of a registered component type or a static
@@ -92,7 +86,6 @@ private:
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
-    std::vector<std::pair<std::string, nlohmann::json>> overrides_;
     std::vector<std::string> staticSettings_;
 };
 
@@ -116,9 +109,9 @@ public:
                 static_cast<T&>(c).*member = WeakRef<X>(target);
                 return target != nullptr;
             };
-            f.remap = [member](Component& c, const ObjectRemapper& map) {
+            f.remap = [member](Component& c, const CloneMap& map) {
                 auto& ref = static_cast<T&>(c).*member;
-                ref = WeakRef<X>(RemapAs<X>(ref.Get(), map));
+                ref = WeakRef<X>(map.Remap(ref.Get()));
             };
         } else if constexpr (IsWeakRefVector<M>::value) {
             using X = typename IsWeakRefVector<M>::Target;
@@ -135,8 +128,8 @@ public:
                 }
                 return ok;
             };
-            f.remap = [member](Component& c, const ObjectRemapper& map) {
-                for (auto& ref : static_cast<T&>(c).*member) ref = WeakRef<X>(RemapAs<X>(ref.Get(), map));
+            f.remap = [member](Component& c, const CloneMap& map) {
+                for (auto& ref : static_cast<T&>(c).*member) ref = WeakRef<X>(map.Remap(ref.Get()));
             };
         } else {
             f.set = [member](Component& c, const nlohmann::json& v) {
@@ -160,16 +153,6 @@ private:
         if constexpr (std::is_same_v<X, GameObject>) return go;
         else if constexpr (std::is_same_v<X, Transform>) return &go->transform();
         else return go->GetComponent<X>();
-    }
-    template <class X>
-    static X* RemapAs(X* target, const ObjectRemapper& map) {
-        if (!target) return nullptr;
-        if constexpr (std::is_same_v<X, Transform>) {
-            auto* go = static_cast<GameObject*>(map(target->gameObject()));
-            return go ? &go->transform() : nullptr;
-        } else {
-            return static_cast<X*>(map(target));
-        }
     }
     ComponentType& type_;
 };

@@ -26,37 +26,13 @@ void GameObject::SetActive(bool active) {
 void GameObject::OnParentChanged() {
     // The new parent may switch this subtree on or off; bring every component in line.
     if (!born_ || destroyRequested_) return;
-    auto walk = [&](auto& self, GameObject* go) -> void {
-        if (go->activeInHierarchy()) {
-            world_->AwakeAndEnable(go);
-        } else {
-            for (auto& c : go->components_)
-                if (c->enabledCalled_) world_->DisableComponent(c.get());
-        }
-        std::vector<Transform*> children = go->transform_.children();
-        for (Transform* child : children) self(self, child->gameObject());
-    };
-    walk(walk, this);
+    world_->SyncActivation(this);
 }
 
 void GameObject::RefreshActivation(bool wasActive) {
     if (!born_ || destroyRequested_) return;
-    bool now = activeInHierarchy();
-    if (now == wasActive) return;
-    // Walk the subtree; children that are themselves inactive stay untouched.
-    auto walk = [&](auto& self, GameObject* go) -> void {
-        if (go != this && !go->activeSelf_) return;
-        if (now) {
-            world_->AwakeAndEnable(go);
-        } else {
-            for (auto& c : go->components_)
-                if (c->enabledCalled_) world_->DisableComponent(c.get());
-        }
-        // Copy: a hook may reparent children.
-        std::vector<Transform*> children = go->transform_.children();
-        for (Transform* child : children) self(self, child->gameObject());
-    };
-    walk(walk, this);
+    if (activeInHierarchy() == wasActive) return;
+    world_->SyncActivation(this);
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
@@ -64,6 +40,12 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (destroyRequested_) {
+        // Added by a destroy hook: it goes with its object and never runs.
+        Debug::LogWarning("AddComponent on \"" + name_ + "\", which is being destroyed: the component never runs");
+        world_->Retire(c);
+        return c;
+    }
     if (born_) {
         world_->Register(c);
         if (activeInHierarchy()) world_->AwakeAndEnable(this);

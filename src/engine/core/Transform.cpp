@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -72,6 +73,14 @@ void Transform::Detach() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+    // A destroyed object's memory goes at the end of the frame: nothing live may hang
+    // below it, and it is not moved back among the living.
+    if (owner_->destroyed()) return;
+    if (newParent && newParent->owner_->destroyed()) {
+        Debug::LogError("SetParent: \"" + owner_->name() + "\" cannot be placed under \"" +
+                        newParent->owner_->name() + "\", which was destroyed");
+        return;
+    }
     Vec3 p = position();
     Quat r = rotation();
     Vec3 s = lossyScale();

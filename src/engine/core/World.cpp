@@ -1,7 +1,6 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -11,19 +10,47 @@ namespace engine {
 
 World* CurrentWorld() { return Service<World>::Get(); }
 
+World::ScratchList::ScratchList(World& w)
+    : list(w.scratchListsInUse_ < w.scratchLists_.size() ? w.scratchLists_[w.scratchListsInUse_]
+                                                         : w.scratchLists_.emplace_back()),
+      world_(w) {
+    ++world_.scratchListsInUse_;
+    list.clear();
+}
+
+World::ScratchList::~ScratchList() {
+    list.clear();
+    --world_.scratchListsInUse_;
+}
+
+World::ScratchCloneMap::ScratchCloneMap(World& w)
+    : map(w.scratchMapsInUse_ < w.scratchMaps_.size() ? w.scratchMaps_[w.scratchMapsInUse_]
+                                                      : w.scratchMaps_.emplace_back()),
+      world_(w) {
+    ++world_.scratchMapsInUse_;
+    map.Clear();
+}
+
+World::ScratchCloneMap::~ScratchCloneMap() {
+    map.Clear();
+    --world_.scratchMapsInUse_;
+}
+
 World::World() {
     invokes_.reserve(64);
     updateList_.reserve(1024);
-    pendingDestroy_.reserve(64);
     delayedDestroys_.reserve(64);
+    ownersOfDeadComponents_.reserve(16);
 }
 
 World::~World() {
+    // Index loop over a snapshot of the roots: a destroy hook may still create objects.
+    std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (o->IsAlive() && !o->transform().parent()) DestroyNow(o.get());
+        if (o->IsAlive() && !o->destroyRequested_ && !o->transform().parent()) roots.push_back(o.get());
+    for (GameObject* root : roots) DestroyNow(root);
     invokes_.clear();
     objects_.clear();
-    deadComponents_.clear();
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
@@ -39,21 +66,37 @@ GameObject* World::NewGameObject(std::string name, Transform* parent) {
     return go;
 }
 
-void World::Register(Component* c) { updateList_.push_back(c); }
+void World::Register(Component* c) {
+    c->updateIndex_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(c);
+}
+
+void World::Unregister(Component* c) {
+    if (c->updateIndex_ < 0) return;
+    updateList_[static_cast<size_t>(c->updateIndex_)] = nullptr;
+    c->updateIndex_ = -1;
+    ++updateHoles_;
+}
+
+void World::CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool skipInactive) {
+    // Recursion keeps the walk free of allocations; trees are shallow.
+    out.push_back(root);
+    for (Transform* child : root->transform().children())
+        if (!skipInactive || child->gameObject()->activeSelf_) CollectSubtree(child->gameObject(), out, skipInactive);
+}
 
 void World::Birth(GameObject* root) {
-    if (!root || root->born_) return;
+    if (!root || root->born_ || root->destroyRequested_) return;
     // Register first, so the update order is the depth-first creation order.
-    std::vector<GameObject*> order;
-    auto collect = [&](auto& self, GameObject* go) -> void {
-        if (go->born_) return;
+    ScratchList order(*this);
+    CollectSubtree(root, order.list, false);
+    std::erase_if(order.list, [](GameObject* go) { return go->born_; });
+    for (GameObject* go : order.list) {
         go->born_ = true;
-        order.push_back(go);
-        for (auto& c : go->components_) Register(c.get());
-        for (Transform* child : go->transform().children()) self(self, child->gameObject());
-    };
-    collect(collect, root);
-    for (GameObject* go : order)
+        for (auto& c : go->components_)
+            if (!c->destroyed_) Register(c.get());
+    }
+    for (GameObject* go : order.list)
         if (!go->destroyRequested_ && go->activeInHierarchy()) AwakeAndEnable(go);
 }
 
@@ -81,8 +124,43 @@ void World::DisableComponent(Component* c) {
     c->OnDisable();
 }
 
-GameObject* World::CloneTree(const GameObject* src, Transform* parent,
-                             std::vector<std::pair<const Object*, Object*>>& map) {
+void World::SyncActivation(GameObject* root) {
+    if (!root->born_ || root->destroyRequested_) return;
+    // Children switched off themselves are inactive before and after: leave them out.
+    ScratchList subtree(*this);
+    CollectSubtree(root, subtree.list, true);
+    // Each object is brought in line with its state at the moment it is reached, so a
+    // hook that switches or moves another object of the subtree is respected.
+    for (GameObject* go : subtree.list) {
+        if (!go->born_ || go->destroyRequested_) continue;
+        if (go->activeInHierarchy()) {
+            AwakeAndEnable(go);
+        } else {
+            for (size_t i = 0; i < go->components_.size(); ++i)
+                if (Component* c = go->components_[i].get(); c->enabledCalled_) DisableComponent(c);
+        }
+    }
+}
+
+bool World::CheckCopyable(const GameObject* original) const {
+    auto& registry = ComponentRegistry::Instance();
+    for (auto& c : original->components()) {
+        if (c->destroyed_) continue;
+        const Component& component = *c;
+        const ComponentType* type = registry.Find(typeid(component));
+        if (!type || !type->clone) {
+            Debug::LogError("Instantiate: cannot copy \"" + original->name() + "\": its component " +
+                            ReadableTypeName(typeid(component)) +
+                            (type ? " has no copy constructor" : " is not registered"));
+            return false;
+        }
+    }
+    for (Transform* child : original->transform().children())
+        if (!child->gameObject()->destroyRequested_ && !CheckCopyable(child->gameObject())) return false;
+    return true;
+}
+
+GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap& map) {
     GameObject* copy = CreateObject(src->name(), parent);
     copy->layer_ = src->layer_;
     copy->tag_ = src->tag_;
@@ -91,19 +169,18 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent,
     copy->transform().localRotation_ = src->transform().localRotation();
     copy->transform().localScale_ = src->transform().localScale();
     copy->transform().MarkDirty();
-    map.emplace_back(src, copy);
+    copy->transform().children_.reserve(src->transform().children().size());
+    copy->components_.reserve(src->components_.size());
+    map.Add(src, copy);
     auto& registry = ComponentRegistry::Instance();
     for (auto& c : src->components()) {
         if (c->destroyed_) continue;
         const Component& original = *c;
-        const ComponentType* type = registry.Find(typeid(original));
-        if (!type || !type->clone) {
-            Debug::LogError("Instantiate: cannot copy component " + c->TypeName() + " of " + src->name());
-            continue;
-        }
-        std::unique_ptr<Component> clone = type->clone(*c);
+        const ComponentType* type = registry.Find(typeid(original));  // checked before
+        std::unique_ptr<Component> clone = type->clone(original);
         clone->gameObject_ = copy;
-        map.emplace_back(c.get(), clone.get());
+        map.Add(c.get(), clone.get());
+        map.AddComponent(clone.get(), type);
         copy->components_.push_back(std::move(clone));
     }
     for (Transform* child : src->transform().children())
@@ -113,22 +190,19 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent,
 
 GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
     if (!original) return nullptr;
-    std::vector<std::pair<const Object*, Object*>> pairs;
-    GameObject* copy = CloneTree(original, nullptr, pairs);
-    std::unordered_map<const Object*, Object*> lookup(pairs.begin(), pairs.end());
-    ObjectRemapper remap = [&](const Object* o) -> Object* {
-        auto it = lookup.find(o);
-        return it == lookup.end() ? const_cast<Object*>(o) : it->second;
-    };
-    auto& registry = ComponentRegistry::Instance();
-    for (auto& [from, to] : pairs) {
-        auto* c = dynamic_cast<Component*>(to);
-        if (!c) continue;
-        const Component& copy = *c;
-        const ComponentType* type = registry.Find(typeid(copy));
-        for (auto& f : type->fields)
-            if (f.isReference && f.remap) f.remap(*c, remap);
+    if (!original->IsAlive() || original->destroyRequested_) {
+        Debug::LogError("Instantiate: \"" + original->name() + "\" was destroyed and cannot be copied");
+        return nullptr;
     }
+    if (!CheckCopyable(original)) return nullptr;
+    ScratchCloneMap scratch(*this);
+    CloneMap& map = scratch.map;
+    GameObject* copy = CloneTree(original, nullptr, map);
+    map.Seal();
+    for (auto& [component, type] : map.components())
+        for (auto& f : type->fields)
+            if (f.isReference && f.remap) f.remap(*component, map);
+    for (auto& [component, type] : map.components()) component->OnCloned(map);
     if (parent) copy->transform().SetParent(parent, false);
     return copy;
 }
@@ -155,55 +229,65 @@ void World::Destroy(GameObject* go, float delay) {
         delayedDestroys_.push_back({WeakRef<GameObject>(go), clock_.time + delay});
         return;
     }
-    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), go) == pendingDestroy_.end())
-        pendingDestroy_.push_back(go);
-}
-
-void World::Destroy(Component* component) {
-    if (!component || component->destroyed_) return;
-    DestroyComponentNow(component);
-}
-
-void World::DestroyImmediate(GameObject* go) {
-    if (!go || !go->IsAlive() || go->destroyRequested_) return;
     DestroyNow(go);
 }
 
+void World::Destroy(Component* component) {
+    if (!component || component->destroyed_ || !component->IsAlive()) return;
+    // Its object is on its way out already and takes the component with it.
+    if (component->gameObject_ && component->gameObject_->destroyRequested_) return;
+    DestroyComponentNow(component);
+}
+
+void World::Retire(Component* c) {
+    c->destroyed_ = true;
+    c->MarkDead();
+    Unregister(c);
+    CancelInvoke(c, nullptr);
+}
+
 void World::DestroyComponentNow(Component* c) {
+    // Marked first: a hook that destroys it again, looks it up or asks for a delayed
+    // call finds it gone.
+    c->destroyed_ = true;
+    CancelInvoke(c, nullptr);
     if (c->enabledCalled_) DisableComponent(c);
     if (c->awoken_) c->OnDestroy();
-    c->destroyed_ = true;
-    ++pendingComponentRemovals_;
-    CancelInvoke(c, nullptr);
-    auto it = std::find(updateList_.begin(), updateList_.end(), c);
-    if (it != updateList_.end()) *it = nullptr;
+    Retire(c);
+    if (GameObject* owner = c->gameObject_; owner && !owner->destroyRequested_)
+        ownersOfDeadComponents_.push_back(owner);
 }
 
 void World::DestroyNow(GameObject* root) {
-    std::vector<GameObject*> order;
-    auto collect = [&](auto& self, GameObject* go) -> void {
-        if (go->destroyRequested_) return;
-        go->destroyRequested_ = true;
-        order.push_back(go);
-        for (Transform* child : go->transform().children()) self(self, child->gameObject());
-    };
-    collect(collect, root);
-    for (GameObject* go : order)
-        for (auto& c : go->components_)
-            if (c->enabledCalled_) DisableComponent(c.get());
+    if (root->destroyRequested_) return;
+    ScratchList subtree(*this);
+    std::vector<GameObject*>& order = subtree.list;
+    CollectSubtree(root, order, false);
+    // Marked first: finds skip them, a second Destroy from a hook does nothing and no
+    // delayed call is pending or accepted while the hooks run.
     for (GameObject* go : order) {
-        for (auto& c : go->components_) {
-            if (c->destroyed_) continue;
-            if (c->awoken_) c->OnDestroy();
-            c->destroyed_ = true;
-            c->MarkDead();
-            CancelInvoke(c.get(), nullptr);
-            auto it = std::find(updateList_.begin(), updateList_.end(), c.get());
-            if (it != updateList_.end()) *it = nullptr;
-        }
-        go->MarkDead();
+        go->destroyRequested_ = true;
+        for (auto& c : go->components_) CancelInvoke(c.get(), nullptr);
     }
-    root->transform().Detach();
+    // Index loops: a hook may add components (they are retired below with the rest).
+    for (GameObject* go : order)
+        for (size_t i = 0; i < go->components_.size(); ++i)
+            if (Component* c = go->components_[i].get(); c->enabledCalled_) DisableComponent(c);
+    for (GameObject* go : order)
+        for (size_t i = 0; i < go->components_.size(); ++i)
+            if (Component* c = go->components_[i].get(); !c->destroyed_ && c->awoken_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+    for (GameObject* go : order) {
+        for (auto& c : go->components_) Retire(c.get());
+        // Out of a parent that lives on (the root, or a child a hook moved away), so no
+        // live transform keeps a pointer to memory freed at the end of the frame.
+        if (Transform* parent = go->transform().parent(); parent && !parent->gameObject()->destroyRequested_)
+            go->transform().Detach();
+        go->MarkDead();
+        ++deadObjects_;
+    }
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -267,7 +351,7 @@ void World::RunFixedUpdate() {
         if (!c->started_) {
             c->started_ = true;
             c->Start();
-            if (!c->enabledCalled_) continue;
+            if (!c->enabledCalled_ || updateList_[i] != c) continue;
         }
         c->FixedUpdate();
     }
@@ -297,12 +381,17 @@ void World::RunLateUpdate() {
 }
 
 void World::AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay, float repeat) {
+    // A destroyed component has no future calls; a hook of its own may still try.
+    if (!owner || owner->destroyed_ || !owner->IsAlive() || owner->gameObject_->destroyRequested_) return;
     invokes_.push_back({owner, owner->lifeToken(), key, thunk, clock_.time + std::max(0.0f, delay), repeat, false});
 }
 
 void World::CancelInvoke(const Component* owner, const MethodKey* key) {
     for (auto& inv : invokes_)
-        if (inv.owner == owner && (!key || inv.key == *key)) inv.cancelled = true;
+        if (!inv.cancelled && inv.owner == owner && (!key || inv.key == *key)) {
+            inv.cancelled = true;
+            invokesCancelled_ = true;
+        }
 }
 
 bool World::IsInvoking(const Component* owner, const MethodKey& key) const {
@@ -317,51 +406,63 @@ void World::RunInvokes() {
     for (size_t i = 0; i < invokes_.size(); ++i) {
         if (invokes_[i].cancelled || !invokes_[i].token->alive) {
             invokes_[i].cancelled = true;
+            invokesCancelled_ = true;
             continue;
         }
         if (invokes_[i].due > now) continue;
+        // A copy: the call may add invocations and move the list.
         Invocation inv = invokes_[i];
-        if (inv.repeat > 0)
+        if (inv.repeat > 0) {
             invokes_[i].due += inv.repeat;
-        else
+        } else {
             invokes_[i].cancelled = true;
+            invokesCancelled_ = true;
+        }
         inv.thunk(inv.owner, inv.key);
     }
-    std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+    if (invokesCancelled_) {
+        invokesCancelled_ = false;
+        std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+    }
 }
 
 void World::FlushDestroyed() {
-    double now = clock_.time;
-    for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (delayedDestroys_[i].due <= now) {
-            if (GameObject* go = delayedDestroys_[i].target.Get()) Destroy(go);
-            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
+    if (!delayedDestroys_.empty()) {
+        double now = clock_.time;
+        // Index loop with copies: a destroy hook may ask for more delayed destruction.
+        for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            if (delayedDestroys_[i].due > now) continue;
+            WeakRef<GameObject> target = delayedDestroys_[i].target;
+            delayedDestroys_[i].target.Reset();
+            delayedDestroys_[i].due = -1;
+            if (GameObject* go = target.Get()) Destroy(go);
         }
+        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.due < 0 || !d.target; });
     }
-    // Destroy hooks may ask for more destruction; loop until quiet.
-    while (!pendingDestroy_.empty()) {
-        std::vector<GameObject*> batch;
-        batch.swap(pendingDestroy_);
-        for (GameObject* go : batch)
-            if (go->IsAlive() && !go->destroyRequested_) DestroyNow(go);
+    // Components destroyed on objects that live on.
+    for (GameObject* owner : ownersOfDeadComponents_) {
+        if (owner->destroyRequested_) continue;  // freed whole below
+        std::erase_if(owner->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
-    if (pendingComponentRemovals_ > 0) {
-        pendingComponentRemovals_ = 0;
-        for (auto& o : objects_) {
-            if (!o->IsAlive()) continue;
-            for (auto& c : o->components_)
-                if (c->destroyed_) {
-                    c->MarkDead();
-                    deadComponents_.push_back(std::move(c));
-                }
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c; });
+    ownersOfDeadComponents_.clear();
+    if (deadObjects_ > 0) {
+        deadObjects_ = 0;
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+    }
+    if (invokesCancelled_) {
+        invokesCancelled_ = false;
+        std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+    }
+    if (updateHoles_ > 0) {
+        updateHoles_ = 0;
+        size_t kept = 0;
+        for (Component* c : updateList_) {
+            if (!c) continue;
+            c->updateIndex_ = static_cast<int>(kept);
+            updateList_[kept++] = c;
         }
+        updateList_.resize(kept);
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
-    std::erase(updateList_, nullptr);
-    deadComponents_.clear();
 }
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -37,18 +39,26 @@ public:
     // for the active parts.
     void Birth(GameObject* root);
 
-    // Deep copy of `original` and its children, components copied with their values,
-    // references into the copied subtree redirected to the copy. The copy is live.
+    // Deep copy of `original` and its children, components copied through the
+    // registry with their values, references into the copied subtree redirected to the
+    // copy (registered reference fields, then Component::OnCloned). The copy is live.
+    // An original holding a component that is not registered or cannot be copied is not
+    // copied at all: the error names the type and the object, and the result is null.
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
                             bool worldPositionStays = false);
     // The same copy left unborn, for loaders that adjust it before it starts.
     GameObject* CloneUnborn(const GameObject* original, Transform* parent = nullptr);
 
-    // Destroys at the end of this frame, or after `delay` seconds of game time.
+    // Destroys the object and its children now, or after `delay` seconds of game time:
+    // OnDisable and OnDestroy run once, and from then on the objects and their
+    // components read as dead everywhere (weak references, finds, the bus, delayed
+    // calls). Their memory is released at the end of the frame, so code still running
+    // on them this frame stays safe.
     void Destroy(GameObject* go, float delay = 0);
+    // The same for one component; its object lives on.
     void Destroy(Component* component);
-    // Runs OnDisable/OnDestroy now; memory is still released at the end of the frame.
-    void DestroyImmediate(GameObject* go);
+    // Kept for callers that say what they mean; destruction is always immediate.
+    void DestroyImmediate(GameObject* go) { Destroy(go); }
 
     // First live root object with that name, or a path "Root/Child/..." from a root.
     GameObject* Find(std::string_view path) const;
@@ -90,13 +100,48 @@ private:
     void AwakeAndEnable(GameObject* go);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
+    // Brings every component below `root` in line with its object's activity after an
+    // activation change or a move to another parent.
+    void SyncActivation(GameObject* root);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    // Marks a component dead and takes it out of the frame lists.
+    void Retire(Component* c);
     void Register(Component* c);
-    GameObject* CloneTree(const GameObject* src, Transform* parent,
-                          std::vector<std::pair<const Object*, Object*>>& map);
+    void Unregister(Component* c);
+    bool CheckCopyable(const GameObject* original) const;
+    GameObject* CloneTree(const GameObject* src, Transform* parent, CloneMap& map);
     template <class Fn>
     void ForEachLive(Fn&& fn) const;
+
+    // Reusable lists for tree walks, one per nesting level (a hook may start another
+    // walk), so activation changes and copies allocate nothing once warm. A deque keeps
+    // the outer levels in place while a deeper one is added.
+    class ScratchList {
+    public:
+        explicit ScratchList(World& w);
+        ~ScratchList();
+        ScratchList(const ScratchList&) = delete;
+        ScratchList& operator=(const ScratchList&) = delete;
+        std::vector<GameObject*>& list;
+
+    private:
+        World& world_;
+    };
+    class ScratchCloneMap {
+    public:
+        explicit ScratchCloneMap(World& w);
+        ~ScratchCloneMap();
+        ScratchCloneMap(const ScratchCloneMap&) = delete;
+        ScratchCloneMap& operator=(const ScratchCloneMap&) = delete;
+        CloneMap& map;
+
+    private:
+        World& world_;
+    };
+    // Pre-order list of `root` and its descendants; with `skipInactive`, children that
+    // are themselves switched off are left out with their subtrees.
+    static void CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool skipInactive);
 
     struct Invocation {
         Component* owner;
@@ -115,13 +160,18 @@ private:
     Clock clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_;  // creation order; null where destroyed
+    size_t updateHoles_ = 0;              // null entries waiting for compaction
     std::vector<Invocation> invokes_;
+    bool invokesCancelled_ = false;  // cancelled entries waiting for removal
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<GameObject*> pendingDestroy_;
-    std::vector<std::unique_ptr<Component>> deadComponents_;
+    size_t deadObjects_ = 0;                          // dead objects waiting to be freed
+    std::vector<GameObject*> ownersOfDeadComponents_;  // live objects with dead components
+    std::deque<std::vector<GameObject*>> scratchLists_;
+    size_t scratchListsInUse_ = 0;
+    std::deque<CloneMap> scratchMaps_;
+    size_t scratchMapsInUse_ = 0;
     SceneLoader sceneLoader_;
     std::string activeScene_;
-    int pendingComponentRemovals_ = 0;  // components destroyed on live objects
     uint64_t transformWrites_ = 0;
 };
 
@@ -130,39 +180,42 @@ World* CurrentWorld();
 
 // Template members that need the World.
 
-template <class T>
-void Component::Invoke(void (T::*method)(), float seconds) {
-    world().AddInvoke(
-        this, MethodKey::Of(method),
-        [](Component* c, const MethodKey& k) {
-            void (T::*m)();
-            std::memcpy(&m, k.bytes, sizeof(m));
-            (static_cast<T*>(c)->*m)();
-        },
-        seconds, -1);
+template <class Self, class T>
+requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+void Component::Invoke(Self* self, void (T::*method)(), float seconds) {
+    InvokeRepeating(self, method, seconds, -1);
 }
 
-template <class T>
-void Component::InvokeRepeating(void (T::*method)(), float seconds, float repeatRate) {
-    world().AddInvoke(
-        this, MethodKey::Of(method),
+template <class Self, class T>
+requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+void Component::InvokeRepeating(Self* self, void (T::*method)(), float seconds, float repeatRate) {
+    if (!self || !self->gameObject()) return;
+    void (Self::*own)() = method;
+    self->world().AddInvoke(
+        self, MethodKey::Of(own),
         [](Component* c, const MethodKey& k) {
-            void (T::*m)();
+            void (Self::*m)();
             std::memcpy(&m, k.bytes, sizeof(m));
-            (static_cast<T*>(c)->*m)();
+            (static_cast<Self*>(c)->*m)();
         },
         seconds, repeatRate);
 }
 
-template <class T>
-void Component::CancelInvoke(void (T::*method)()) {
-    MethodKey key = MethodKey::Of(method);
-    world().CancelInvoke(this, &key);
+template <class Self, class T>
+requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+void Component::CancelInvoke(Self* self, void (T::*method)()) {
+    if (!self || !self->gameObject()) return;
+    void (Self::*own)() = method;
+    MethodKey key = MethodKey::Of(own);
+    self->world().CancelInvoke(self, &key);
 }
 
-template <class T>
-bool Component::IsInvoking(void (T::*method)()) const {
-    return world().IsInvoking(this, MethodKey::Of(method));
+template <class Self, class T>
+requires std::derived_from<Self, T> && std::derived_from<Self, Component>
+bool Component::IsInvoking(const Self* self, void (T::*method)()) const {
+    if (!self) return false;
+    void (Self::*own)() = method;
+    return self->gameObject() && self->world().IsInvoking(self, MethodKey::Of(own));
 }
 
 template <class Fn>
@@ -188,7 +241,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         if (!o->IsAlive() || o->destroyRequested_ || !o->born_) continue;
         if (!includeInactive && !o->activeInHierarchy()) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
     }
     return out;
 }

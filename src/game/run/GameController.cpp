@@ -22,15 +22,15 @@ void GameController::RestartGame() {
     isRestarting = true;
     // The race input surface closes, the course is rebuilt from its beginning and the
     // trails despawn here, by the managers that own them.
-    CancelInvoke(&GameController::RestartGameMethod);
-    CancelInvoke(&GameController::OpenInputReceiver);
-    Invoke(&GameController::RestartGameMethod, RestartStepDelay);
+    CancelInvoke(this, &GameController::RestartGameMethod);
+    CancelInvoke(this, &GameController::OpenInputReceiver);
+    Invoke(this, &GameController::RestartGameMethod, RestartStepDelay);
 }
 
 void GameController::RestartGameMethod() {
     ResetPerson();
     Messenger::Broadcast(ConstantVar::Messenger_Restart);
-    Invoke(&GameController::OpenInputReceiver, RestartStepDelay);
+    Invoke(this, &GameController::OpenInputReceiver, RestartStepDelay);
 }
 
 void GameController::ResetPerson() {

@@ -1,6 +1,7 @@
 #include "game/services/ABTest.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/SettingOverrides.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 
@@ -17,7 +18,8 @@ constexpr const char* kSwitchKeys[] = {
 
 // The forced value of a switch, or its built-in one.
 bool Switch(const char* key, bool builtIn) {
-    const nlohmann::json* forced = engine::ComponentRegistry::Instance().Override(key);
+    const engine::SettingOverrides* settings = engine::SettingOverrides::Current();
+    const nlohmann::json* forced = settings ? settings->Find(key) : nullptr;
     if (forced && forced->is_boolean()) return forced->get<bool>();
     if (forced && forced->is_number_integer()) return forced->get<int>() != 0;
     return builtIn;

@@ -10,6 +10,7 @@
 #include "engine/content/PrefabBuilder.h"
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
+#include "engine/core/SettingOverrides.h"
 
 namespace content_test {
 
@@ -56,6 +57,8 @@ inline void RegisterContentTestComponents() {
 struct ContentFixture : ::testing::Test {
     std::filesystem::path root;
     LogCapture log;
+    SettingOverrides settings;
+    ScopedService<SettingOverrides> installedSettings{&settings};
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -71,7 +74,6 @@ struct ContentFixture : ::testing::Test {
         ContentProbe::awakes = 0;
     }
     void TearDown() override {
-        ComponentRegistry::Instance().ClearOverrides();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }

@@ -145,8 +145,8 @@ TEST_F(ContentFixture, NestedPrefabIsACopyAdjustedByTheNodesOverrides) {
 TEST_F(ContentFixture, DesignerOverridesWinOverTheFileIncludingNestedFieldOverrides) {
     WritePrefab("Riders/Player", kPlayer);
     WritePrefab("Course/Course", kCourse);
-    ComponentRegistry::Instance().SetOverride("ContentProbe.speed", 9);
-    ComponentRegistry::Instance().SetOverride("ContentMarker.level", 2);
+    settings.Set("ContentProbe.speed", 9);
+    settings.Set("ContentMarker.level", 2);
     ResourceService service(root);
     GameObject* course = service.LoadPrefab("Course/Course");
     ASSERT_NE(course, nullptr);

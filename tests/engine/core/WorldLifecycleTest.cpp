@@ -57,7 +57,7 @@ TEST_F(WorldFixture, LifecycleRunsInOrderAndStartPrecedesFirstUpdate) {
     Frame();
     EXPECT_EQ(r->updates, 2);
     world.Destroy(go);
-    EXPECT_TRUE(r->IsAlive());  // still there until the end of the frame
+    EXPECT_FALSE(r->IsAlive());  // dead at once; the memory stays until the end of the frame
     Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:OnDisable",
                                                 "r:OnEnable", "r:OnDisable", "r:OnDestroy"}));
@@ -109,23 +109,23 @@ TEST_F(WorldFixture, InstantiateCopiesValuesAndRedirectsInnerReferences) {
 TEST_F(WorldFixture, InvokeFiresOnceAfterDelayAndCancelStopsIt) {
     GameObject* go = world.NewGameObject("a");
     auto* r = go->AddComponent<Recorder>();
-    r->Invoke(&Recorder::Ping, 0.1f);
-    r->Invoke(&Recorder::Pong, 0.1f);
-    EXPECT_TRUE(r->IsInvoking(&Recorder::Ping));
-    r->CancelInvoke(&Recorder::Pong);
+    r->Invoke(r, &Recorder::Ping, 0.1f);
+    r->Invoke(r, &Recorder::Pong, 0.1f);
+    EXPECT_TRUE(r->IsInvoking(r, &Recorder::Ping));
+    r->CancelInvoke(r, &Recorder::Pong);
     events.clear();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_TRUE(events.empty() || events == std::vector<std::string>{"r:Start"});
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(std::count(events.begin(), events.end(), "r:Ping"), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "r:Pong"), 0);
-    EXPECT_FALSE(r->IsInvoking(&Recorder::Ping));
+    EXPECT_FALSE(r->IsInvoking(r, &Recorder::Ping));
 }
 
 TEST_F(WorldFixture, InvokeIsCancelledWithItsComponentAndWaitsWhilePaused) {
     GameObject* go = world.NewGameObject("a");
     auto* r = go->AddComponent<Recorder>();
-    r->Invoke(&Recorder::Ping, 0.05f);
+    r->Invoke(r, &Recorder::Ping, 0.05f);
     world.clock().timeScale = 0;
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(std::count(events.begin(), events.end(), "r:Ping"), 0);

@@ -172,8 +172,9 @@ TEST_P(RemovalInCallback, IsSafeAndLaterContactsOfTheRemovedObjectAreDropped) {
         return;
     }
     EXPECT_EQ(coinLog->triggers.size(), 2u);
-    // The coin's next component hears both too, unless the visitor is already gone.
-    EXPECT_EQ(extraOnCoin->triggers.size(), how == Removal::DestroyImmediate ? 0u : 2u);
+    // The coin's next component hears both too, unless the visitor is already gone:
+    // a destroyed object is dead at once, a switched-off one still took part in the step.
+    EXPECT_EQ(extraOnCoin->triggers.size(), how == Removal::Deactivate ? 2u : 0u);
     EXPECT_FALSE(Physics::CheckBox({0, 0.5f, 10}, {2, 1, 2}, QuatIdentity(), 1 << kPerson));
     EXPECT_TRUE(Physics::CheckBox({0, 0.5f, 10}, {2, 1, 2}, QuatIdentity(), 1 << kCoin));
 }

@@ -72,7 +72,7 @@ TEST_F(DataManagerTest, RobotSpeedTableFollowsTheEasyStartSwitch) {
     EXPECT_EQ(DataManager::GetRobotSpeed(1)->speed, "0.2");
 
     DataManager::Reset();
-    engine::ComponentRegistry::Instance().SetOverride("ABTest.IsEasyStartLevel", true);
+    settings.Set("ABTest.IsEasyStartLevel", true);
     EXPECT_EQ(DataManager::GetRobotSpeedMaxLevel(), 2);
     EXPECT_EQ(DataManager::GetRobotSpeed(1)->speed, "0.15");
     EXPECT_EQ(DataManager::GetRobotSpeed(3), nullptr);

@@ -9,6 +9,7 @@
 
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
+#include "engine/core/SettingOverrides.h"
 #include "game/foundation/DataManager.h"
 
 namespace foundation_test {
@@ -22,6 +23,8 @@ struct TempContentTest : ::testing::Test {
     engine::RandomService random{20240611};
     engine::ScopedService<engine::RandomService> installedRandom{&random};
     engine::LogCapture log;
+    engine::SettingOverrides settings;
+    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -39,7 +42,6 @@ struct TempContentTest : ::testing::Test {
     }
     void TearDown() override {
         game::DataManager::Reset();
-        engine::ComponentRegistry::Instance().ClearOverrides();
         installed.reset();
         resources.reset();
         std::error_code ec;

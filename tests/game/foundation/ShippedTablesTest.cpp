@@ -7,6 +7,7 @@
 
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
+#include "engine/core/SettingOverrides.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/DataReader.h"
 
@@ -18,10 +19,11 @@ struct ShippedTables : ::testing::Test {
     engine::ResourceService resources{PD_TEST_CONTENT_DIR};
     engine::ScopedService<engine::ResourceService> installed{&resources};
     engine::LogCapture log;
+    engine::SettingOverrides settings;
+    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
     void SetUp() override { DataManager::Reset(); }
     void TearDown() override {
         DataManager::Reset();
-        engine::ComponentRegistry::Instance().ClearOverrides();
         // Not one bad cell, duplicate key or missing file in what we ship.
         for (const auto& line : log.Lines())
             ADD_FAILURE() << "log line while reading tables: " << line.text;
@@ -134,14 +136,14 @@ TEST_F(ShippedTables, UpgradeHasEveryTrackAndTheSpeedPiecesMeet) {
 TEST_F(ShippedTables, RobotSpeedTablesRunFromLevelOneWithoutGaps) {
     CheckRobotSpeedTable();
     DataManager::Reset();
-    engine::ComponentRegistry::Instance().SetOverride("ABTest.IsEasyStartLevel", true);
+    settings.Set("ABTest.IsEasyStartLevel", true);
     CheckRobotSpeedTable();
 }
 
 TEST_F(ShippedTables, EasyRobotsAreSlowerAtTheStart) {
     std::vector<float> normal = SpeedsOf(*DataManager::GetRobotSpeed(1));
     DataManager::Reset();
-    engine::ComponentRegistry::Instance().SetOverride("ABTest.IsEasyStartLevel", true);
+    settings.Set("ABTest.IsEasyStartLevel", true);
     std::vector<float> easy = SpeedsOf(*DataManager::GetRobotSpeed(1));
     EXPECT_LT(easy.front(), normal.front());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/SettingOverrides.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
@@ -32,14 +33,15 @@ const Switch kSwitches[] = {
 struct ABTestFixture : ::testing::Test {
     engine::MemoryPreferencesStore store;
     engine::ScopedService<engine::PreferencesStore> prefs{&store};
+    engine::SettingOverrides settings;
+    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
     World world;
-    ~ABTestFixture() override { engine::ComponentRegistry::Instance().ClearOverrides(); }
 };
 
 TEST_F(ABTestFixture, EverySwitchAnswersItsDefaultAndCanBeForced) {
     for (const Switch& s : kSwitches) EXPECT_EQ(s.query(), s.builtIn) << s.name;
     for (const Switch& s : kSwitches) {
-        engine::ComponentRegistry::Instance().SetOverride(std::string("ABTest.") + s.name, !s.builtIn);
+        settings.Set(std::string("ABTest.") + s.name, !s.builtIn);
         EXPECT_EQ(s.query(), !s.builtIn) << s.name;
     }
 }
