@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "engine/content/ResourceService.h"
@@ -21,11 +22,27 @@ namespace {
 using game::Pool;
 using game::Pool_Type;
 
-void BM_PoolSteadyRecycle(benchmark::State& state) {
+// A rider-sized effect: a root and 39 objects in chains of five below it.
+std::string FortyObjectPrefab() {
+    std::string json = R"({"name": "Spark", "children": [)";
+    for (int chain = 0; chain < 8; ++chain) {
+        if (chain) json += ",";
+        std::string nested;
+        for (int depth = 4; depth >= 0; --depth) {
+            std::string name = "\"P" + std::to_string(chain) + "_" + std::to_string(depth) + "\"";
+            nested = nested.empty() ? "{\"name\": " + name + "}"
+                                    : "{\"name\": " + name + ", \"children\": [" + nested + "]}";
+        }
+        json += nested;
+    }
+    return json + "]}";
+}
+
+void PoolSteadyRecycle(benchmark::State& state, const std::string& prefab) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("pd_bench_pool_" + std::to_string(::getpid()));
     fs::create_directories(root / "resources/3.Effect");
-    std::ofstream(root / "resources/3.Effect/Spark.json") << R"({"name": "Spark"})";
+    std::ofstream(root / "resources/3.Effect/Spark.json") << prefab;
 
     engine::Logger quiet;
     quiet.SetEcho(false);
@@ -60,7 +77,14 @@ void BM_PoolSteadyRecycle(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+void BM_PoolSteadyRecycle(benchmark::State& state) { PoolSteadyRecycle(state, R"({"name": "Spark"})"); }
 BENCHMARK(BM_PoolSteadyRecycle);
+
+// The same with a 40-object piece: switching a tree off and on and moving it home
+// must not allocate either.
+void BM_PoolSteadyRecycleFortyObjects(benchmark::State& state) { PoolSteadyRecycle(state, FortyObjectPrefab()); }
+BENCHMARK(BM_PoolSteadyRecycleFortyObjects);
 
 }  // namespace
 
