@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/content/PrefabBuilder.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Core.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/bus/MessageBus.h"
 #include "engine/content/ContentRoot.h"
 #include "engine/content/ResourceService.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/input/InputService.h"
 #include "engine/physics/PhysicsComponents.h"

@@ -1,8 +1,8 @@
 #pragma once
-// Everything a component author needs from the engine core.
+// Everything a component author needs from the engine core. Kept light: the component
+// registry and JSON are included by the registration files that need them.
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"

@@ -1,5 +1,6 @@
 #include "game/run/RunComponents.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudio.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Core.h"
 
 using namespace engine;

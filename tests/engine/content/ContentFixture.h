@@ -9,6 +9,7 @@
 
 #include "engine/content/PrefabBuilder.h"
 #include "engine/content/ResourceService.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Core.h"
 #include "engine/core/SettingOverrides.h"
 

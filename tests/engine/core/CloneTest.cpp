@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Core.h"
 
 using namespace engine;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PhysicsFixture.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace physics_test {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/QualitySettings.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/host/ScriptedHost.h"
