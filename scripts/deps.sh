@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev
   libsqlite3-dev nlohmann-json3-dev libstb-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
