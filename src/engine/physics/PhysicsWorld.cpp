@@ -80,7 +80,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (c->object_) s.world.removeCollisionObject(c->object_.get());
     for (Collider* c : s.colliders) {
         c->object_.reset();
-        c->shape_.reset();
+        c->DropShape();
         c->body_ = nullptr;
         c->solidPart_ = false;
         c->listIndex_ = -1;

@@ -112,7 +112,7 @@ void PhysicsWorld::RepostMembers(Rigidbody* rb, bool forgetContacts) {
         }
         c->body_ = nullptr;
         c->solidPart_ = false;
-        c->shape_.reset();
+        c->DropShape();
         if (c->listIndex_ >= 0) s.Untrack(c->gameObject());
         SwapRemove(s.colliders, c, &Collider::listIndex_);
         bool stays = c->isActiveAndEnabled() && !c->gameObject()->destroyed();
@@ -167,9 +167,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         Transform& ct = c->transform();
         Vec3 scale = ShapeScale(ct.lossyScale());
         if (!NearlyEqual(scale, c->shapeScale_)) {
-            c->shapeScale_ = scale;
-            c->shape_.reset(c->CreateShape(scale));
-            if (c->shape_) c->shape_->setUserPointer(c);
+            c->BuildShape(scale);
         }
         c->partPosition_ = inverse * (ct.TransformPoint(c->center_) - position);
         c->partRotation_ = inverse * ct.rotation();
@@ -198,13 +196,12 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         if (!rb->emptyShape_) rb->emptyShape_ = std::make_unique<btEmptyShape>();
         shape = rb->emptyShape_.get();
     } else if (parts == 1 && NearlyEqual(only->partRotation_, QuatIdentity())) {
-        shape = only->shape_.get();  // the common case: one shape, centred on the mass
+        shape = only->shape_;  // the common case: one shape, centred on the mass
     } else {
         rb->compound_ = std::make_unique<btCompoundShape>(parts > 8, parts);
         for (Collider* c : rb->colliders_) {
             if (!c->solidPart_ || !c->shape_) continue;
-            rb->compound_->addChildShape(ToBt(c->partPosition_ - com, c->partRotation_),
-                                         c->shape_.get());
+            rb->compound_->addChildShape(ToBt(c->partPosition_ - com, c->partRotation_), c->shape_);
         }
         shape = rb->compound_.get();
     }

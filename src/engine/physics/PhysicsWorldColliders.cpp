@@ -38,15 +38,13 @@ void PhysicsWorld::JoinCollider(Collider* c) {
     Impl& s = *impl_;
     Transform& t = c->transform();
     c->layer_ = c->gameObject()->layer();
-    c->shapeScale_ = ShapeScale(t.lossyScale());
-    c->shape_.reset(c->CreateShape(c->shapeScale_));
+    c->BuildShape(ShapeScale(t.lossyScale()));
     c->syncedVersion_ = t.version();
     c->listIndex_ = static_cast<int>(s.colliders.size());
     s.colliders.push_back(c);
     s.Track(c->gameObject());
     // Without a shape (CreateShape said why) the collider waits, inert, for a change.
     if (!c->shape_) return;
-    c->shape_->setUserPointer(c);
     Rigidbody* rb = ResolveBody(c);
     c->body_ = rb;
     c->solidPart_ = rb && !c->isTrigger_ && c->CanMove();
@@ -66,7 +64,7 @@ void PhysicsWorld::JoinCollider(Collider* c) {
 void PhysicsWorld::PlaceStandalone(Collider* c) {
     Impl& s = *impl_;
     auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(c->shape_.get());
+    object->setCollisionShape(c->shape_);
     object->setUserPointer(c);
     object->setUserIndex(kKindCollider);
     object->setUserIndex2(c->layer_);
@@ -105,7 +103,7 @@ void PhysicsWorld::DetachCollider(Collider* c, bool forgetContacts) {
     }
     c->body_ = nullptr;
     c->solidPart_ = false;
-    c->shape_.reset();
+    c->DropShape();
     if (c->listIndex_ >= 0) s.Untrack(c->gameObject());
     SwapRemove(s.colliders, c, &Collider::listIndex_);
 }
