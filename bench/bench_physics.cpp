@@ -291,9 +291,22 @@ void BM_CopyMeshCollider(benchmark::State& state) {
         benchmark::DoNotOptimize(&copy);
     }
     const long long allocations = AllocationCount() - before;
-    state.counters["allocs_per_copy"] =
+    const double perCopy =
         state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
+    // What any collider's copy costs (its object's bookkeeping), against which the mesh
+    // must add nothing: its triangles are shared, not copied.
+    BoxCollider box;
+    const long long beforeBox = AllocationCount();
+    {
+        BoxCollider copy(box);
+        benchmark::DoNotOptimize(&copy);
+    }
+    const long long boxAllocations = AllocationCount() - beforeBox;
+    state.counters["allocs_per_copy"] = perCopy;
+    state.counters["box_collider_allocs_per_copy"] = double(boxAllocations);
     state.counters["triangles"] = original.triangleCount();
+    if (perCopy > double(boxAllocations))
+        state.SkipWithError("copying a MeshCollider allocates more than copying a BoxCollider");
     state.SetLabel("copy constructor of a 320-triangle MeshCollider");
 }
 BENCHMARK(BM_CopyMeshCollider);
