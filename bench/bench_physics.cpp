@@ -4,7 +4,10 @@
 // riders on it. Measures the contact-point rays (straight down from 1.2 above a rider's
 // point, 1.3 long, mask 0x16000E00), the revive box check ((4, 3, 4), mask 0xF6000C00)
 // and one fixed step; counts every heap allocation (operator new and Bullet's own) and
-// fails a query benchmark that allocates after warm-up.
+// fails a query benchmark that allocates after warm-up. Also measures what a copy of a
+// course piece costs (a wedge ramp prefab with a triangle mesh and a box): copying the
+// MeshCollider alone, Instantiate through the World, and Instantiate plus entering the
+// simulation, in time and heap allocations per copy.
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
@@ -236,6 +239,117 @@ void BM_FixedStepWithRiders(benchmark::State& state) {
     state.SetLabel("one step: sync of 20 moved riders, simulation, contact bookkeeping");
 }
 BENCHMARK(BM_FixedStepWithRiders);
+
+// A course piece the way content makes one: an unborn prefab root with a bumpy ramp
+// mesh of `rows` × `columns` quads (two triangles each) and a child with a box.
+GameObject* MakeRampPrefab(World& world, int rows, int columns) {
+    GameObject* root = world.CreateObject("RampPrefab");
+    root->SetLayer(11);
+    std::vector<Vec3> v;
+    std::vector<uint32_t> i;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c)
+            v.push_back({static_cast<float>(c) * 0.25f - 2.0f,
+                         0.1f * static_cast<float>(r) + 0.05f * std::sin(static_cast<float>(c)),
+                         static_cast<float>(r) * 0.25f});
+    auto at = [columns](int r, int c) { return static_cast<uint32_t>(r * (columns + 1) + c); };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            i.insert(i.end(), {at(r, c), at(r + 1, c), at(r + 1, c + 1)});
+            i.insert(i.end(), {at(r, c), at(r + 1, c + 1), at(r, c + 1)});
+        }
+    root->AddComponent<MeshCollider>()->SetMesh(std::move(v), std::move(i));
+    GameObject* edge = world.CreateObject("Edge", &root->transform());
+    edge->SetLayer(15);
+    edge->transform().SetLocalPosition({0, 0.5f, 0});
+    edge->AddComponent<BoxCollider>()->SetSize({4, 1, 0.2f});
+    return root;
+}
+
+constexpr int kPrefabRows = 10, kPrefabColumns = 16;  // 320 triangles
+constexpr int kCopiesPerBatch = 50;
+
+struct CopyWorld {
+    PhysicsWorld physics;
+    ScopedService<PhysicsWorld> installedPhysics{&physics};
+    World world;
+    ScopedService<World> installedWorld{&world};
+    GameObject* prefab = nullptr;
+    CopyWorld() {
+        RegisterPhysicsComponents();
+        prefab = MakeRampPrefab(world, kPrefabRows, kPrefabColumns);
+    }
+};
+
+// Copying the MeshCollider component on its own (what Instantiate does per component).
+void BM_CopyMeshCollider(benchmark::State& state) {
+    CopyWorld w;
+    const auto& original = *w.prefab->GetComponent<MeshCollider>();
+    const long long before = AllocationCount();
+    for (auto _ : state) {
+        MeshCollider copy(original);
+        benchmark::DoNotOptimize(&copy);
+    }
+    const long long allocations = AllocationCount() - before;
+    const double perCopy =
+        state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
+    // What any collider's copy costs (its object's bookkeeping), against which the mesh
+    // must add nothing: its triangles are shared, not copied.
+    BoxCollider box;
+    const long long beforeBox = AllocationCount();
+    {
+        BoxCollider copy(box);
+        benchmark::DoNotOptimize(&copy);
+    }
+    const long long boxAllocations = AllocationCount() - beforeBox;
+    state.counters["allocs_per_copy"] = perCopy;
+    state.counters["box_collider_allocs_per_copy"] = double(boxAllocations);
+    state.counters["triangles"] = original.triangleCount();
+    if (perCopy > double(boxAllocations))
+        state.SkipWithError("copying a MeshCollider allocates more than copying a BoxCollider");
+    state.SetLabel("copy constructor of a 320-triangle MeshCollider");
+}
+BENCHMARK(BM_CopyMeshCollider);
+
+// Instantiate of the ramp prefab (root with the mesh, child with the box), placed apart;
+// with range(0) the copies also enter the simulation (the sync a query or step makes).
+// Only the copying (and joining) is timed and counted; the copies are destroyed between
+// batches.
+void BM_InstantiateRampPrefab(benchmark::State& state) {
+    CopyWorld w;
+    const bool join = state.range(0) != 0;
+    std::vector<GameObject*> copies;
+    copies.reserve(kCopiesPerBatch);
+    long long allocations = 0;
+    long long batches = 0;
+    for (auto _ : state) {
+        const long long before = AllocationCount();
+        for (int k = 0; k < kCopiesPerBatch; ++k) {
+            GameObject* copy = w.world.Instantiate(w.prefab);
+            copy->transform().SetPosition(
+                {static_cast<float>(k % 10) * 6.0f, 0, static_cast<float>(k / 10) * 6.0f});
+            copies.push_back(copy);
+        }
+        if (join) w.physics.SyncTransforms();
+        allocations += AllocationCount() - before;
+        ++batches;
+        state.PauseTiming();
+        for (GameObject* copy : copies) w.world.Destroy(copy);
+        w.world.FlushDestroyed();
+        w.physics.SyncTransforms();
+        copies.clear();
+        state.ResumeTiming();
+    }
+    const double copiesMade = double(batches) * kCopiesPerBatch;
+    state.counters["allocs_per_copy"] = copiesMade > 0 ? double(allocations) / copiesMade : 0.0;
+    state.counters["time_per_copy"] =
+        benchmark::Counter(kCopiesPerBatch, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+    state.SetItemsProcessed(static_cast<int64_t>(copiesMade));
+    state.SetLabel(join ? "Instantiate + join the simulation; 320-triangle mesh + box"
+                        : "Instantiate only; 320-triangle mesh + box");
+}
+BENCHMARK(BM_InstantiateRampPrefab)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/physics/BulletMath.h"
 
@@ -14,13 +15,14 @@ void BoxCollider::SetSize(Vec3 size) {
     ShapeChanged();
 }
 
-btCollisionShape* BoxCollider::CreateShape(Vec3 scale) {
+btCollisionShape* BoxCollider::CreateShape(Vec3 scale, std::unique_ptr<btCollisionShape>& owned) {
     Vec3 half = glm::max(glm::abs(size_) * 0.5f * scale, Vec3(1e-4f));
-    auto* box = new btBoxShape(ToBt(half));
+    auto box = std::make_unique<btBoxShape>(ToBt(half));
     // Bullet keeps the margin inside the box; thin boxes need a thinner one.
     float thinnest = std::min({half.x, half.y, half.z});
     box->setMargin(std::min(0.04f, 0.5f * thinnest));
-    return box;
+    owned = std::move(box);
+    return owned.get();
 }
 
 }  // namespace engine

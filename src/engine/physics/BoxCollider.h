@@ -10,7 +10,7 @@ public:
     void SetSize(Vec3 size);
 
 protected:
-    btCollisionShape* CreateShape(Vec3 scale) override;
+    btCollisionShape* CreateShape(Vec3 scale, std::unique_ptr<btCollisionShape>& owned) override;
 
 private:
     friend void RegisterPhysicsComponents();

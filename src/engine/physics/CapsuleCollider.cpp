@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -34,7 +35,8 @@ void CapsuleCollider::SetDirection(int axis) {
     ShapeChanged();
 }
 
-btCollisionShape* CapsuleCollider::CreateShape(Vec3 scale) {
+btCollisionShape* CapsuleCollider::CreateShape(Vec3 scale,
+                                               std::unique_ptr<btCollisionShape>& owned) {
     int axis = direction_;
     if (axis < 0 || axis > 2) {
         Debug::LogError("CapsuleCollider on " +
@@ -49,9 +51,13 @@ btCollisionShape* CapsuleCollider::CreateShape(Vec3 scale) {
     float length = std::abs(height_) * scale[axis];
     // Bullet measures the straight part between the two cap centres.
     float straight = std::max(0.0f, length - 2.0f * r);
-    if (axis == 0) return new btCapsuleShapeX(r, straight);
-    if (axis == 2) return new btCapsuleShapeZ(r, straight);
-    return new btCapsuleShape(r, straight);
+    if (axis == 0)
+        owned = std::make_unique<btCapsuleShapeX>(r, straight);
+    else if (axis == 2)
+        owned = std::make_unique<btCapsuleShapeZ>(r, straight);
+    else
+        owned = std::make_unique<btCapsuleShape>(r, straight);
+    return owned.get();
 }
 
 }  // namespace engine

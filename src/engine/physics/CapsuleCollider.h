@@ -15,7 +15,7 @@ public:
     void SetDirection(int axis);
 
 protected:
-    btCollisionShape* CreateShape(Vec3 scale) override;
+    btCollisionShape* CreateShape(Vec3 scale, std::unique_ptr<btCollisionShape>& owned) override;
 
 private:
     friend void RegisterPhysicsComponents();

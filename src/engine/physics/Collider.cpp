@@ -62,6 +62,20 @@ void Collider::SetCenter(Vec3 center) {
     ShapeChanged();
 }
 
+void Collider::BuildShape(Vec3 scale) {
+    DropShape();
+    shapeScale_ = scale;
+    shape_ = CreateShape(scale, ownedShape_);
+    // Hits and contacts find the collider through its own shape; a shared shape names
+    // no collider, and the collision object it sits in names this one instead.
+    if (shape_ && shape_ == ownedShape_.get()) shape_->setUserPointer(this);
+}
+
+void Collider::DropShape() {
+    shape_ = nullptr;
+    ownedShape_.reset();
+}
+
 void Collider::ShapeChanged() {
     if (world_) world_->ColliderShapeChanged(this);
 }
@@ -78,11 +92,9 @@ Aabb Collider::bounds() const {
     Vec3 scale = ShapeScale(t.lossyScale());
     btTransform pose = ToBt(t.TransformPoint(center_), t.rotation());
     std::unique_ptr<btCollisionShape> temporary;
-    const btCollisionShape* shape = shape_.get();
-    if (!shape || !NearlyEqual(scale, shapeScale_)) {
-        temporary.reset(const_cast<Collider*>(this)->CreateShape(scale));
-        shape = temporary.get();
-    }
+    const btCollisionShape* shape = shape_;
+    if (!shape || !NearlyEqual(scale, shapeScale_))
+        shape = const_cast<Collider*>(this)->CreateShape(scale, temporary);
     if (!shape) {
         box.min = box.max = ToVec3(pose.getOrigin());
         return box;

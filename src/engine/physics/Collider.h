@@ -46,9 +46,12 @@ public:
 
 protected:
     // The collision shape at `scale` (absolute lossy scale, never zero), centred on the
-    // collider's own origin. Returns nullptr (after logging why) when there is no valid
-    // shape. The caller owns the result.
-    virtual btCollisionShape* CreateShape(Vec3 scale) = 0;
+    // collider's own origin, or nullptr (after logging why) when there is no valid shape.
+    // A new shape goes into `owned`, which the collider keeps. A subclass may instead
+    // return an immutable shape that it keeps alive and shares between its copies, and
+    // leave `owned` empty; such a shape names no collider, so only a collider that is
+    // never part of a body's shape (CanMove() false) may return one.
+    virtual btCollisionShape* CreateShape(Vec3 scale, std::unique_ptr<btCollisionShape>& owned) = 0;
     // Whether the shape may be part of a moving body (triangle meshes may not).
     virtual bool CanMove() const { return true; }
     // Subclasses call this when a field that shapes the collider changed.
@@ -56,6 +59,8 @@ protected:
     // Takes the collider out of its world now; subclasses whose destructor frees what
     // their shape points at call it first.
     void LeaveWorld();
+    // Whether the collider holds a shape made by CreateShape now (it is in a simulation).
+    bool hasShape() const { return shape_ != nullptr; }
 
     bool isTrigger_ = false;
     Vec3 center_{0, 0, 0};
@@ -64,6 +69,11 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody;
     friend void RegisterPhysicsComponents();
+
+    // Makes the shape at `scale` in place of the old one (shape_ stays nullptr when
+    // CreateShape has none); DropShape lets go of it.
+    void BuildShape(Vec3 scale);
+    void DropShape();
 
     // Simulation state, owned by the PhysicsWorld that holds the collider; never copied.
     PhysicsWorld* world_ = nullptr;
@@ -76,7 +86,8 @@ private:
     Vec3 shapeScale_{1, 1, 1};
     Vec3 partPosition_{0, 0, 0};  // pose inside body_, relative to its transform
     Quat partRotation_{1, 0, 0, 0};
-    std::unique_ptr<btCollisionShape> shape_;
+    btCollisionShape* shape_ = nullptr;  // ownedShape_, or a subclass's shared shape
+    std::unique_ptr<btCollisionShape> ownedShape_;
     std::unique_ptr<btCollisionObject> object_;  // when it is not a part of a body's shape
 };
 

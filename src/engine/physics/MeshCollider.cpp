@@ -3,67 +3,80 @@
 #include <btBulletCollisionCommon.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/MeshShapeData.h"
 
 namespace engine {
 
-static_assert(sizeof(Vec3) == 3 * sizeof(btScalar),
-              "vertices are handed to Bullet as packed floats");
-
 MeshCollider::MeshCollider() = default;
 
-MeshCollider::MeshCollider(const MeshCollider& other)
-    : Collider(other), vertices_(other.vertices_), indices_(other.indices_) {}
+MeshCollider::MeshCollider(const MeshCollider& other) : Collider(other) {
+    // A prefab's fields are taken in here, once, so all its copies share one mesh.
+    other.Mesh();
+    mesh_ = other.mesh_;
+}
 
 MeshCollider::~MeshCollider() {
-    // The scaled shape in the simulation points into the tree freed below.
+    // The shape in the simulation may be the shared tree this collider holds last.
     LeaveWorld();
 }
 
+const std::vector<Vec3>& MeshCollider::vertices() const {
+    static const std::vector<Vec3> kNone;
+    const MeshShapeData* mesh = Mesh();
+    return mesh ? mesh->vertices() : kNone;
+}
+
+const std::vector<uint32_t>& MeshCollider::indices() const {
+    static const std::vector<uint32_t> kNone;
+    const MeshShapeData* mesh = Mesh();
+    return mesh ? mesh->indices() : kNone;
+}
+
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
-    // Out of the simulation first: its shape still reads the old arrays.
+    // Out of the simulation first: its shape may be the tree of the old mesh.
     ShapeChanged();
-    tree_.reset();
-    meshData_.reset();
-    vertices_ = std::move(vertices);
-    indices_ = std::move(indices);
+    contentVertices_.clear();
+    contentIndices_.clear();
+    mesh_ = std::make_shared<const MeshShapeData>(std::move(vertices), std::move(indices));
 }
 
-bool MeshCollider::BuildTree() {
-    if (tree_) return true;
-    std::string who = "MeshCollider on " + (gameObject() ? gameObject()->name() : std::string("?"));
-    if (indices_.empty() || indices_.size() % 3 != 0) {
-        Debug::LogError(who + ": needs three indices per triangle, has " +
-                        std::to_string(indices_.size()));
-        return false;
-    }
-    for (uint32_t i : indices_) {
-        if (i >= vertices_.size()) {
-            Debug::LogError(who + ": index " + std::to_string(i) + " is past the " +
-                            std::to_string(vertices_.size()) + " vertices");
-            return false;
-        }
-    }
-    for (const Vec3& v : vertices_) {
-        if (!IsFinite(v)) {
-            Debug::LogError(who + ": a vertex is not a finite number");
-            return false;
-        }
-    }
-    meshData_ = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(indices_.size() / 3), reinterpret_cast<int*>(indices_.data()),
-        static_cast<int>(3 * sizeof(uint32_t)), static_cast<int>(vertices_.size()),
-        reinterpret_cast<btScalar*>(vertices_.data()), static_cast<int>(sizeof(Vec3)));
-    tree_ = std::make_unique<btBvhTriangleMeshShape>(meshData_.get(), true, true);
-    return true;
+const MeshShapeData* MeshCollider::Mesh() const {
+    // Taking in content fields changes no value anyone can see, only where it is kept.
+    if (!contentVertices_.empty() || !contentIndices_.empty())
+        const_cast<MeshCollider*>(this)->TakeContentFields();
+    return mesh_.get();
 }
 
-btCollisionShape* MeshCollider::CreateShape(Vec3 scale) {
-    if (!BuildTree()) return nullptr;
-    return new btScaledBvhTriangleMeshShape(tree_.get(), ToBt(scale));
+void MeshCollider::TakeContentFields() {
+    // A field left unwritten keeps what the mesh had.
+    std::vector<Vec3> vertices =
+        contentVertices_.empty() && mesh_ ? mesh_->vertices() : std::move(contentVertices_);
+    std::vector<uint32_t> indices =
+        contentIndices_.empty() && mesh_ ? mesh_->indices() : std::move(contentIndices_);
+    contentVertices_.clear();
+    contentIndices_.clear();
+    // A shape in use may be the old mesh's tree: out of the simulation with it first.
+    if (hasShape()) ShapeChanged();
+    mesh_ = std::make_shared<const MeshShapeData>(std::move(vertices), std::move(indices));
+}
+
+btCollisionShape* MeshCollider::CreateShape(Vec3 scale, std::unique_ptr<btCollisionShape>& owned) {
+    const MeshShapeData* mesh = Mesh();
+    btBvhTriangleMeshShape* tree = mesh ? mesh->tree() : nullptr;
+    if (!tree) {
+        Debug::LogError("MeshCollider on " +
+                        (gameObject() ? gameObject()->name() : std::string("?")) + ": " +
+                        (mesh ? mesh->problem() : "needs three indices per triangle, has 0"));
+        return nullptr;
+    }
+    if (NearlyEqual(scale, Vec3(1.0f))) return tree;  // the shared tree itself
+    owned = std::make_unique<btScaledBvhTriangleMeshShape>(tree, ToBt(scale));
+    return owned.get();
 }
 
 }  // namespace engine

@@ -24,8 +24,8 @@ void RegisterPhysicsComponents() {
     registry.Register<MeshCollider>("MeshCollider")
         .Field("isTrigger", static_cast<bool MeshCollider::*>(&Collider::isTrigger_))
         .Field("center", static_cast<Vec3 MeshCollider::*>(&Collider::center_))
-        .Field("vertices", &MeshCollider::vertices_)
-        .Field("indices", &MeshCollider::indices_);
+        .Field("vertices", &MeshCollider::contentVertices_)
+        .Field("indices", &MeshCollider::contentIndices_);
 
     registry.Register<Rigidbody>("Rigidbody")
         .Field("mass", &Rigidbody::mass_)

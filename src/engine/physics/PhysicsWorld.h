@@ -5,9 +5,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
 
-class btCollisionObject;
-class btTransform;
-
 namespace engine {
 
 class Collider;

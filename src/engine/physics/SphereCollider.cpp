@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace engine {
 
@@ -13,9 +14,11 @@ void SphereCollider::SetRadius(float radius) {
     ShapeChanged();
 }
 
-btCollisionShape* SphereCollider::CreateShape(Vec3 scale) {
+btCollisionShape* SphereCollider::CreateShape(Vec3 scale,
+                                              std::unique_ptr<btCollisionShape>& owned) {
     float r = std::abs(radius_) * std::max({scale.x, scale.y, scale.z});
-    return new btSphereShape(std::max(r, 1e-4f));
+    owned = std::make_unique<btSphereShape>(std::max(r, 1e-4f));
+    return owned.get();
 }
 
 }  // namespace engine
