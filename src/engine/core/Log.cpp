@@ -36,6 +36,17 @@ void Logger::Write(LogLevel level, std::string_view text) {
     for (size_t i = 0; i < sinks_.size(); ++i) sinks_[i].sink(level, text);
 }
 
+void Logger::WriteOnce(std::string_view key, LogLevel level, std::string_view text) {
+    for (const std::string& seen : onceKeys_)
+        if (seen == key) return;
+    onceKeys_.emplace_back(key);
+    Write(level, text);
+}
+
+void Logger::Rearm(std::string_view key) {
+    std::erase_if(onceKeys_, [key](const std::string& seen) { return seen == key; });
+}
+
 Logger& DefaultLogger() {
     static Logger logger;
     return logger;
@@ -67,4 +78,11 @@ namespace Debug {
 void Log(std::string_view text) { engine::CurrentLogger().Write(engine::LogLevel::Info, text); }
 void LogWarning(std::string_view text) { engine::CurrentLogger().Write(engine::LogLevel::Warning, text); }
 void LogError(std::string_view text) { engine::CurrentLogger().Write(engine::LogLevel::Error, text); }
+void LogWarningOnce(std::string_view key, std::string_view text) {
+    engine::CurrentLogger().WriteOnce(key, engine::LogLevel::Warning, text);
+}
+void LogErrorOnce(std::string_view key, std::string_view text) {
+    engine::CurrentLogger().WriteOnce(key, engine::LogLevel::Error, text);
+}
+void RearmOnce(std::string_view key) { engine::CurrentLogger().Rearm(key); }
 }  // namespace Debug

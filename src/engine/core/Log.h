@@ -22,12 +22,19 @@ public:
     void SetEchoLevel(LogLevel level) { echoLevel_ = level; }
     void SetEcho(bool on) { echo_ = on; }
 
+    // Writes the line only the first time `key` is seen by this logger (a missing
+    // service asked for every frame is reported once, not sixty times a second).
+    void WriteOnce(std::string_view key, LogLevel level, std::string_view text);
+    // Lets the next WriteOnce with `key` through again (the service came back).
+    void Rearm(std::string_view key);
+
 private:
     struct Entry {
         int id;
         Sink sink;
     };
     std::vector<Entry> sinks_;
+    std::vector<std::string> onceKeys_;
     int nextId_ = 1;
     bool echo_ = true;
     LogLevel echoLevel_ = LogLevel::Info;
@@ -68,4 +75,8 @@ namespace Debug {
 void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
+// Once per `key` in the logger in force (see Logger::WriteOnce).
+void LogWarningOnce(std::string_view key, std::string_view text);
+void LogErrorOnce(std::string_view key, std::string_view text);
+void RearmOnce(std::string_view key);
 }  // namespace Debug

@@ -9,11 +9,7 @@ namespace {
 // Queries run every frame; one line is enough to tell that the world is missing.
 PhysicsWorld* World() {
     PhysicsWorld* world = PhysicsWorld::Current();
-    static bool warned = false;
-    if (!world && !warned) {
-        warned = true;
-        Debug::LogError("Physics: no PhysicsWorld is installed; queries find nothing");
-    }
+    if (!world) Debug::LogErrorOnce("physics.no-world-query", "Physics: no PhysicsWorld is installed; queries find nothing");
     return world;
 }
 }  // namespace

@@ -6,19 +6,17 @@
 
 namespace {
 
-// True once the missing store was reported; cleared when a store is seen again, so each
-// stretch without a store is reported once rather than on every read.
-bool gMissingReported = false;
+// Each stretch without a store is reported once rather than on every read.
+constexpr std::string_view kMissingStore = "prefs.missing-store";
 
 engine::PreferencesStore* Store() {
     engine::PreferencesStore* store = engine::Service<engine::PreferencesStore>::Get();
     if (store) {
-        gMissingReported = false;
-    } else if (!gMissingReported) {
-        gMissingReported = true;
-        Debug::LogError(
-            "No preferences store is installed: saved values read as defaults and changes are "
-            "not kept");
+        Debug::RearmOnce(kMissingStore);
+    } else {
+        Debug::LogErrorOnce(kMissingStore,
+                            "No preferences store is installed: saved values read as defaults "
+                            "and changes are not kept");
     }
     return store;
 }
