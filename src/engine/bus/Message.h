@@ -7,9 +7,9 @@ namespace engine {
 // A message name that carries the argument types of its listeners, so that the
 // compiler, not the running game, rejects a listener or a broadcast with other types:
 //
-//   inline constexpr engine::Message<bool, int> Messenger_PlayerLanded{"Messenger_PlayerLanded"};
-//   Messenger::AddListener(Messenger_PlayerLanded, this, &MainCamera::OnPlayerLanded);
-//   Messenger::Broadcast(Messenger_PlayerLanded, perfect, flips);
+//   inline constexpr engine::Message<bool, int> DoorClosed{"DoorClosed"};
+//   Messenger::AddListener(DoorClosed, this, &Lamp::OnDoorClosed);  // void OnDoorClosed(bool, int)
+//   Messenger::Broadcast(DoorClosed, locked, roomNumber);
 //
 // A listener's parameters must be exactly Args, each by value or by const reference;
 // a broadcast's arguments must be exactly Args (no conversions: 1.0f is not an int).

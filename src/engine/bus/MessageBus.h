@@ -127,6 +127,8 @@ inline constexpr char kMethodTypeTag = 0;
 // - All listeners of one name take the same argument types. Adding or removing with
 //   other types, broadcasting with other types, or removing from a name without
 //   listeners is a programming error: it is logged as an error and ignored.
+// - A typed message (Message<Args...>) makes that check at compile time for the names
+//   known ahead; it shares its channel, and so the run-time check, with its plain name.
 // - When the last listener of a name goes, the name is forgotten (any types may be
 //   registered for it next). Nothing clears registrations wholesale except Clear().
 // - Adding the same (owner, method) twice makes two registrations, heard twice;

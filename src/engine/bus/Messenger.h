@@ -12,10 +12,10 @@
 // Messages the game knows ahead are typed constants (engine::Message), checked by the
 // compiler; a name made at run time goes by its text and is checked by the bus.
 //
-//   Messenger::AddListener(ConstantVar::Messenger_StartGame, this, &PlayerManager::StartGame);
-//   Messenger::AddListener(ConstantVar::Messenger_PlayerLanded, this, &MainCamera::OnPlayerLanded);
-//   Messenger::Broadcast(ConstantVar::Messenger_PlayerLanded, perfect, flips);
-//   Messenger::Broadcast<int>(nameMadeAtRunTime, 3);
+//   inline constexpr engine::Message<bool, int> DoorClosed{"DoorClosed"};
+//   Messenger::AddListener(DoorClosed, this, &Lamp::OnDoorClosed);
+//   Messenger::Broadcast(DoorClosed, locked, roomNumber);
+//   Messenger::Broadcast<int>(nameMadeAtRunTime, 3);   // checked when it is delivered
 namespace Messenger {
 
 // The bus in force, or null (reported once until a bus is installed again).
