@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "game/course/CourseComponents.h"
 #include "game/foundation/FoundationComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/run/RunComponents.h"
@@ -9,6 +10,7 @@ namespace game {
 void RegisterGameComponents() {
     RegisterFoundationComponents();
     RegisterRunComponents();
+    RegisterCourseComponents();
     RegisterPresentationComponents();
     RegisterServiceComponents();
 }

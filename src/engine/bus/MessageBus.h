@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bus/Message.h"
 #include "engine/bus/MessageSignature.h"
 #include "engine/core/Object.h"
 
@@ -76,6 +77,38 @@ template <class F>
 struct CallableParams<F, std::void_t<decltype(&F::operator())>>
     : OperatorParams<decltype(&F::operator())> {};
 
+// Whether the callable's parameter types can be read (not a generic lambda, not an
+// overloaded functor).
+template <class F, class = void>
+inline constexpr bool kReadableParams = false;
+template <class R, class... P>
+inline constexpr bool kReadableParams<R (*)(P...), void> = true;
+template <class R, class... P>
+inline constexpr bool kReadableParams<R (*)(P...) noexcept, void> = true;
+template <class F>
+inline constexpr bool kReadableParams<F, std::void_t<decltype(&F::operator())>> = true;
+
+// A handler parameter P takes a message argument A exactly when it is A by value or by
+// const reference: nothing that converts, nothing that could write into the sender's
+// value.
+template <class Params, class Args>
+struct TakesExactly : std::false_type {};
+template <class... P, class... A>
+requires(sizeof...(P) == sizeof...(A)) struct TakesExactly<TypeList<P...>, TypeList<A...>>
+    : std::bool_constant<((std::is_same_v<P, A> || std::is_same_v<P, const A&>)&&...)> {
+};
+
+// A callable takes a typed message when its readable parameters match exactly, or, for
+// a generic one, when it can be called with the arguments as they are.
+template <class Fn, class... A>
+constexpr bool CallableTakesExactly() {
+    if constexpr (kReadableParams<Fn>) {
+        return TakesExactly<typename CallableParams<Fn>::type, TypeList<A...>>::value;
+    } else {
+        return std::is_invocable_v<Fn&, const A&...>;
+    }
+}
+
 // One distinct address per member-pointer type, so that two methods whose pointers
 // happen to have the same bytes (the same virtual slot in unrelated classes) differ.
 template <class M>
@@ -94,6 +127,8 @@ inline constexpr char kMethodTypeTag = 0;
 // - All listeners of one name take the same argument types. Adding or removing with
 //   other types, broadcasting with other types, or removing from a name without
 //   listeners is a programming error: it is logged as an error and ignored.
+// - A typed message (Message<Args...>) makes that check at compile time for the names
+//   known ahead; it shares its channel, and so the run-time check, with its plain name.
 // - When the last listener of a name goes, the name is forgotten (any types may be
 //   registered for it next). Nothing clears registrations wholesale except Clear().
 // - Adding the same (owner, method) twice makes two registrations, heard twice;
@@ -101,7 +136,7 @@ inline constexpr char kMethodTypeTag = 0;
 // - A listener whose owner is an engine object (component, game object) that was
 //   destroyed without removing itself is skipped and dropped.
 class MessageBus {
-  public:
+public:
     MessageBus() = default;
     ~MessageBus() = default;
     MessageBus(const MessageBus&) = delete;
@@ -131,12 +166,25 @@ class MessageBus {
     template <class... Args>
     void Broadcast(std::string_view message, const Args&... args);
 
+    // The same three for a typed message (see Message): the compiler rejects a listener
+    // whose parameters are not exactly the message's types (each by value or const
+    // reference) and a broadcast whose arguments are not exactly those types.
+    template <class... A, class T, class C, class... P>
+    void AddListener(Message<A...> message, T* owner, void (C::*method)(P...));
+    template <class... A, class T, class C, class... P>
+    void RemoveListener(Message<A...> message, T* owner, void (C::*method)(P...));
+    template <class... A, class Owner, class F>
+    requires(!std::is_member_function_pointer_v<std::remove_cvref_t<F>>) ListenerHandle
+        AddListener(Message<A...> message, Owner* owner, F&& callable);
+    template <class... A, class... B>
+    void Broadcast(Message<A...> message, const B&... args);
+
     // Listeners currently registered for `message` (0 for a forgotten name).
     int ListenerCount(std::string_view message) const;
     // Forgets every registration. For tests and engine teardown only.
     void Clear();
 
-  private:
+private:
     // The bytes of a member-function pointer, so that registrations of any method
     // type share one record and compare without templates.
     struct MethodBytes {
@@ -259,6 +307,45 @@ requires(!std::is_member_function_pointer_v<std::remove_cvref_t<F>>)
         typename bus_detail::ChooseArgs<bus_detail::TypeList<Args...>,
                                         typename bus_detail::CallableParams<Fn>::type>::type;
     return AddCallable<Owner, Fn>(message, owner, std::forward<F>(callable), Chosen{});
+}
+
+template <class... A, class T, class C, class... P>
+void MessageBus::AddListener(Message<A...> message, T* owner, void (C::*method)(P...)) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the owner's class");
+    static_assert(
+        bus_detail::TakesExactly<bus_detail::TypeList<P...>, bus_detail::TypeList<A...>>::value,
+        "the listener method must take exactly the message's argument types, each "
+        "by value or by const reference");
+    AddMember(message.name, owner, method, bus_detail::TypeList<A...>{});
+}
+
+template <class... A, class T, class C, class... P>
+void MessageBus::RemoveListener(Message<A...> message, T* owner, void (C::*method)(P...)) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the owner's class");
+    static_assert(
+        bus_detail::TakesExactly<bus_detail::TypeList<P...>, bus_detail::TypeList<A...>>::value,
+        "the listener method must take exactly the message's argument types, each "
+        "by value or by const reference");
+    RemoveMember(message.name, owner, method, bus_detail::TypeList<A...>{});
+}
+
+template <class... A, class Owner, class F>
+requires(!std::is_member_function_pointer_v<std::remove_cvref_t<F>>)
+    ListenerHandle MessageBus::AddListener(Message<A...> message, Owner* owner, F&& callable) {
+    using Fn = std::decay_t<F>;
+    static_assert(bus_detail::CallableTakesExactly<Fn, A...>(),
+                  "the listener must take exactly the message's argument types, each by value "
+                  "or by const reference");
+    return AddCallable<Owner, Fn>(message.name, owner, std::forward<F>(callable),
+                                  bus_detail::TypeList<A...>{});
+}
+
+template <class... A, class... B>
+void MessageBus::Broadcast(Message<A...> message, const B&... args) {
+    static_assert(std::is_same_v<bus_detail::TypeList<B...>, bus_detail::TypeList<A...>>,
+                  "the broadcast arguments must be exactly the message's argument types");
+    const ArgPack<A...> pack(args...);
+    Deliver(message.name, MessageSignature::Of<A...>(), &pack);
 }
 
 template <class T, class M, class... A>

@@ -11,9 +11,19 @@ bool IsControl(char c) {
 }
 }  // namespace
 
+void CsvReader::SkipControlBytes() {
+    const size_t n = text_.size();
+    while (pos_ < n && IsControl(text_[pos_])) {
+        const char c = text_[pos_];
+        // The LF of a CR LF ends no line of its own.
+        if (c == '\r' || (c == '\n' && !(pos_ > 0 && text_[pos_ - 1] == '\r'))) ++line_;
+        ++pos_;
+    }
+}
+
 bool CsvReader::ReadRow(Row& row) {
     const size_t n = text_.size();
-    while (pos_ < n && IsControl(text_[pos_])) ++pos_;
+    SkipControlBytes();
     if (pos_ >= n) {
         row.clear();
         return false;
@@ -32,14 +42,16 @@ bool CsvReader::ReadRow(Row& row) {
     std::string* cell = &nextCell();
     bool atCellStart = true;
     bool inQuotes = false;
+    std::size_t quoteLine = 0;
     while (pos_ < n) {
         const char c = text_[pos_];
         if (IsLineEnd(c)) {
             pos_ += (c == '\r' && pos_ + 1 < n && text_[pos_ + 1] == '\n') ? 2 : 1;
+            ++line_;
             if (!inQuotes) break;
             // The quoted cell goes on in the next line; that line starts, like every
             // line, after the run of control bytes.
-            while (pos_ < n && IsControl(text_[pos_])) ++pos_;
+            SkipControlBytes();
             if (pos_ >= n) break;
             cell->push_back('\n');
             continue;
@@ -75,6 +87,7 @@ bool CsvReader::ReadRow(Row& row) {
         }
         if (c == '"' && atCellStart) {
             inQuotes = true;
+            quoteLine = line_;
             atCellStart = false;
             ++pos_;
             continue;
@@ -83,6 +96,8 @@ bool CsvReader::ReadRow(Row& row) {
         atCellStart = false;
         ++pos_;
     }
+    // Still inside quotes: the text ran out before the cell was closed.
+    if (inQuotes) unclosedQuoteLine_ = quoteLine;
     row.resize(cells);
     return true;
 }

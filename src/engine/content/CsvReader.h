@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,8 @@ namespace engine {
 // - a cell that begins with a double quote runs to the next lone double quote and may
 //   hold commas and line breaks (each line end inside it becomes one '\n'); a doubled
 //   quote inside stands for one; text after the closing quote up to the next comma is
-//   kept as written; a quote that is never closed runs to the end of the text;
+//   kept as written; a quote that is never closed runs to the end of the text (and
+//   the reader remembers the line it opened on, for the caller to report);
 // - the two characters backslash and 'n' anywhere become a line break.
 // Any bytes are accepted. Nothing is allocated beyond the cells handed out.
 class CsvReader {
@@ -30,9 +33,18 @@ public:
     // Every row of `text`.
     static std::vector<Row> ReadAll(std::string_view text);
 
+    // The line (counted from 1) on which a quoted cell opened that no quote closed,
+    // once reading has reached the end of the text through it; nothing otherwise.
+    std::optional<std::size_t> UnclosedQuoteLine() const { return unclosedQuoteLine_; }
+
 private:
+    // Skips a run of bytes below 32, counting the lines it ends.
+    void SkipControlBytes();
+
     std::string_view text_;
     size_t pos_ = 0;
+    std::size_t line_ = 1;  // the line pos_ is on; CR, LF and CR LF each end one
+    std::optional<std::size_t> unclosedQuoteLine_;
 };
 
 }  // namespace engine

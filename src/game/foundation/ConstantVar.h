@@ -1,73 +1,88 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/bus/Message.h"
+#include "engine/core/Math.h"
+#include "game/economy/SkinType.h"
+
 namespace game {
 
 // Every fixed name the game shares between its parts: bus messages, physics layers and
 // masks, saved-state keys and key prefixes, and the resource paths of templates.
 // Constants only; keeping them in one place keeps the spelling of each name in one place.
 struct ConstantVar {
-    // ---- Messages of the bus ----
-    static constexpr const char* Messenger_StartGame = "Messenger_StartGame";
-    static constexpr const char* Messenger_OnPointerDown = "Messenger_OnPointerDown";
-    static constexpr const char* Messenger_OnPointerUp = "Messenger_OnPointerUp";
-    // Vec2: pointer movement in screen pixels since the previous frame.
-    static constexpr const char* Messenger_OnPointerMove = "Messenger_OnPointerMove";
-    static constexpr const char* Messenger_OnStartFalling = "Messenger_OnStartFalling";
-    // int flips of this jump, float fraction of the current turn.
-    static constexpr const char* Messenger_UpdateFlipBoostView = "Messenger_UpdateFlipBoostView";
-    // int coins of the completed turn.
-    static constexpr const char* Messenger_ShowGetCoinTip_Flip = "Messenger_ShowGetCoinTip_Flip";
-    // bool perfect, int flips of the jump.
-    static constexpr const char* Messenger_PlayerLanded = "Messenger_PlayerLanded";
-    // int flips of the jump.
-    static constexpr const char* Messenger_ShowFlipBoostTip = "Messenger_ShowFlipBoostTip";
-    // int coins.
-    static constexpr const char* Messenger_ShowGetCoinTip = "Messenger_ShowGetCoinTip";
-    // int diamonds.
-    static constexpr const char* Messenger_ShowGetDiamondTip = "Messenger_ShowGetDiamondTip";
-    // Vec3: world position of the key.
-    static constexpr const char* Messenger_ShowGetKeyEffect = "Messenger_ShowGetKeyEffect";
-    static constexpr const char* Messenger_UpdatePlayerRank = "Messenger_UpdatePlayerRank";
-    static constexpr const char* Messenger_Dead = "Messenger_Dead";
-    static constexpr const char* Messenger_Revive = "Messenger_Revive";
-    static constexpr const char* Messenger_Complete = "Messenger_Complete";
-    static constexpr const char* Messenger_Restart = "Messenger_Restart";
-    static constexpr const char* Messenger_LoadedScene = "Messenger_LoadedScene";
-    static constexpr const char* Messenger_HideLoading = "Messenger_HideLoading";
-    // Vec3: new finish-line position.
-    static constexpr const char* Messenger_ChangeFinishPos = "Messenger_ChangeFinishPos";
-    // SkinType, int outfit id.
-    static constexpr const char* Messenger_SelectSkinItem = "Messenger_SelectSkinItem";
-    // SkinType, int outfit id.
-    static constexpr const char* Messenger_ChangeSkin = "Messenger_ChangeSkin";
-    static constexpr const char* Messenger_DailyMissionTimeUp = "Messenger_DailyMissionTimeUp";
-    // int score.
-    static constexpr const char* Messenger_Endless_UpdateScore = "Messenger_Endless_UpdateScore";
+    // ---- Messages of the bus, with the argument types of their listeners ----
+    static constexpr engine::Message<> Messenger_StartGame{"Messenger_StartGame"};
+    static constexpr engine::Message<> Messenger_OnPointerDown{"Messenger_OnPointerDown"};
+    static constexpr engine::Message<> Messenger_OnPointerUp{"Messenger_OnPointerUp"};
+    // Pointer movement in screen pixels since the previous frame.
+    static constexpr engine::Message<engine::Vec2> Messenger_OnPointerMove{
+        "Messenger_OnPointerMove"};
+    static constexpr engine::Message<> Messenger_OnStartFalling{"Messenger_OnStartFalling"};
+    // Flips of this jump, fraction of the current turn.
+    static constexpr engine::Message<int, float> Messenger_UpdateFlipBoostView{
+        "Messenger_UpdateFlipBoostView"};
+    // Coins of the completed turn.
+    static constexpr engine::Message<int> Messenger_ShowGetCoinTip_Flip{
+        "Messenger_ShowGetCoinTip_Flip"};
+    // Perfect landing, flips of the jump.
+    static constexpr engine::Message<bool, int> Messenger_PlayerLanded{"Messenger_PlayerLanded"};
+    // Flips of the jump.
+    static constexpr engine::Message<int> Messenger_ShowFlipBoostTip{"Messenger_ShowFlipBoostTip"};
+    // Coins.
+    static constexpr engine::Message<int> Messenger_ShowGetCoinTip{"Messenger_ShowGetCoinTip"};
+    // Diamonds.
+    static constexpr engine::Message<int> Messenger_ShowGetDiamondTip{
+        "Messenger_ShowGetDiamondTip"};
+    // World position of the key.
+    static constexpr engine::Message<engine::Vec3> Messenger_ShowGetKeyEffect{
+        "Messenger_ShowGetKeyEffect"};
+    static constexpr engine::Message<> Messenger_UpdatePlayerRank{"Messenger_UpdatePlayerRank"};
+    static constexpr engine::Message<> Messenger_Dead{"Messenger_Dead"};
+    static constexpr engine::Message<> Messenger_Revive{"Messenger_Revive"};
+    static constexpr engine::Message<> Messenger_Complete{"Messenger_Complete"};
+    static constexpr engine::Message<> Messenger_Restart{"Messenger_Restart"};
+    static constexpr engine::Message<> Messenger_LoadedScene{"Messenger_LoadedScene"};
+    static constexpr engine::Message<> Messenger_HideLoading{"Messenger_HideLoading"};
+    // New finish-line position.
+    static constexpr engine::Message<engine::Vec3> Messenger_ChangeFinishPos{
+        "Messenger_ChangeFinishPos"};
+    // Outfit kind and piece id.
+    static constexpr engine::Message<SkinType, int> Messenger_SelectSkinItem{
+        "Messenger_SelectSkinItem"};
+    // Outfit kind and piece id.
+    static constexpr engine::Message<SkinType, int> Messenger_ChangeSkin{"Messenger_ChangeSkin"};
+    static constexpr engine::Message<> Messenger_DailyMissionTimeUp{"Messenger_DailyMissionTimeUp"};
+    // Score.
+    static constexpr engine::Message<int> Messenger_Endless_UpdateScore{
+        "Messenger_Endless_UpdateScore"};
 
     // Rewarded videos watched to the end, one message per purpose (no arguments).
-    static constexpr const char* Messenger_FinishVideoAd_CoinUpgrade =
-        "Messenger_FinishVideoAd_CoinUpgrade";
-    static constexpr const char* Messenger_FinishVideoAd_FlipBoostUpgrade =
-        "Messenger_FinishVideoAd_FlipBoostUpgrade";
-    static constexpr const char* Messenger_FinishVideoAd_SpeedUpgrade =
-        "Messenger_FinishVideoAd_SpeedUpgrade";
-    static constexpr const char* Messenger_FinishVideoAd_SkinGetDiamond =
-        "Messenger_FinishVideoAd_SkinGetDiamond";
-    static constexpr const char* Messenger_Success_GetMoreDiamond =
-        "Messenger_Success_GetMoreDiamond";
-    static constexpr const char* Messenger_Collect_AddProgress = "Messenger_Collect_AddProgress";
-    static constexpr const char* Messenger_FinishVideoAd_GetCollect =
-        "Messenger_FinishVideoAd_GetCollect";
-    static constexpr const char* Messenger_Key_GetMoreKey = "Messenger_Key_GetMoreKey";
-    static constexpr const char* Messenger_LuckBox_OpenLuckyBox = "Messenger_LuckBox_OpenLuckyBox";
-    static constexpr const char* Messenger_Bonus_GetMoreCoin = "Messenger_Bonus_GetMoreCoin";
-    static constexpr const char* Messenger_Mission_Skip = "Messenger_Mission_Skip";
-    static constexpr const char* Messenger_Mission_Refresh = "Messenger_Mission_Refresh";
-    static constexpr const char* Messenger_Endless_ResetTime = "Messenger_Endless_ResetTime";
-    static constexpr const char* Messenger_Endless_Revive = "Messenger_Endless_Revive";
-    static constexpr const char* Messenger_Endless_GetCollect = "Messenger_Endless_GetCollect";
-    static constexpr const char* Messenger_FinishVideoAd_Revive = "Messenger_FinishVideoAd_Revive";
+    static constexpr engine::Message<> Messenger_FinishVideoAd_CoinUpgrade{
+        "Messenger_FinishVideoAd_CoinUpgrade"};
+    static constexpr engine::Message<> Messenger_FinishVideoAd_FlipBoostUpgrade{
+        "Messenger_FinishVideoAd_FlipBoostUpgrade"};
+    static constexpr engine::Message<> Messenger_FinishVideoAd_SpeedUpgrade{
+        "Messenger_FinishVideoAd_SpeedUpgrade"};
+    static constexpr engine::Message<> Messenger_FinishVideoAd_SkinGetDiamond{
+        "Messenger_FinishVideoAd_SkinGetDiamond"};
+    static constexpr engine::Message<> Messenger_Success_GetMoreDiamond{
+        "Messenger_Success_GetMoreDiamond"};
+    static constexpr engine::Message<> Messenger_Collect_AddProgress{
+        "Messenger_Collect_AddProgress"};
+    static constexpr engine::Message<> Messenger_FinishVideoAd_GetCollect{
+        "Messenger_FinishVideoAd_GetCollect"};
+    static constexpr engine::Message<> Messenger_Key_GetMoreKey{"Messenger_Key_GetMoreKey"};
+    static constexpr engine::Message<> Messenger_LuckBox_OpenLuckyBox{
+        "Messenger_LuckBox_OpenLuckyBox"};
+    static constexpr engine::Message<> Messenger_Bonus_GetMoreCoin{"Messenger_Bonus_GetMoreCoin"};
+    static constexpr engine::Message<> Messenger_Mission_Skip{"Messenger_Mission_Skip"};
+    static constexpr engine::Message<> Messenger_Mission_Refresh{"Messenger_Mission_Refresh"};
+    static constexpr engine::Message<> Messenger_Endless_ResetTime{"Messenger_Endless_ResetTime"};
+    static constexpr engine::Message<> Messenger_Endless_Revive{"Messenger_Endless_Revive"};
+    static constexpr engine::Message<> Messenger_Endless_GetCollect{"Messenger_Endless_GetCollect"};
+    static constexpr engine::Message<> Messenger_FinishVideoAd_Revive{
+        "Messenger_FinishVideoAd_Revive"};
 
     // ---- Physics layers (templates carry them; code tests them by number) ----
     static constexpr int Layer_Ground = 9;

@@ -25,6 +25,12 @@ void DataReader::WarnNoHeader(std::string_view fileName) {
                       " has no header row (no marker with '*')");
 }
 
+void DataReader::WarnUnclosedQuote(std::string_view fileName, size_t line) {
+    Debug::LogWarning(std::string(kFolder) + std::string(fileName) + ": the quote opened on line " +
+                      std::to_string(line) +
+                      " is never closed; its cell runs to the end of the table");
+}
+
 void DataReader::WarnNoKeyField(std::string_view fileName, std::string_view keyName) {
     Debug::LogWarning(std::string(kFolder) + std::string(fileName) +
                       ": the record has no integer key field \"" + std::string(keyName) + "\"");

@@ -66,6 +66,7 @@ private:
     static void WarnBadCell(std::string_view fieldName, std::string_view cell, bool isEnum,
                             std::string_view firstCell);
     static void WarnNoHeader(std::string_view fileName);
+    static void WarnUnclosedQuote(std::string_view fileName, size_t line);
     static void WarnNoKeyField(std::string_view fileName, std::string_view keyName);
     static void LogDuplicateKey(std::string_view fieldName, std::string_view keyName,
                                 std::string_view className, size_t index, int key);
@@ -100,6 +101,9 @@ std::vector<T> DataReader::ReadRecords(std::string_view text, std::string_view f
         }
         records.push_back(std::move(record));
     }
+    // The dialect lets such a cell run to the end of the text; say so, or the rows it
+    // swallowed would vanish without a word.
+    if (auto line = reader.UnclosedQuoteLine()) WarnUnclosedQuote(fileName, *line);
     if (!haveHeader) WarnNoHeader(fileName);
     return records;
 }

@@ -11,8 +11,8 @@ namespace game {
 
 // The written names of an enumeration, for table cells that name a value. Specialise
 // it next to the enumeration:
-//   template <> struct EnumNames<KeyBox::ItemType> {
-//       static constexpr std::pair<std::string_view, KeyBox::ItemType> entries[] = {...};
+//   template <> struct EnumNames<SoundsType> {
+//       static constexpr std::pair<std::string_view, SoundsType> entries[] = {...};
 //   };
 template <class E>
 struct EnumNames;

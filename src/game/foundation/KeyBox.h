@@ -1,8 +1,5 @@
 #pragma once
-#include <string_view>
-#include <utility>
 
-#include "game/foundation/EnumNames.h"
 #include "game/foundation/RecordFields.h"
 
 namespace game {
@@ -12,23 +9,14 @@ struct KeyBox {
     enum class ItemType { suit = 0, coin = 1, diamond = 2 };
 
     int id = 0;
-    ItemType item = ItemType::suit;
+    int item = 0;  // an ItemType value, written as its number
     int number = 0;
     int probability = 0;
     int AD = 0;
 
-    ItemType GetItemType() const { return item; }
+    ItemType GetItemType() const { return static_cast<ItemType>(item); }
 
     static const RecordFields<KeyBox>& Fields();
-};
-
-template <>
-struct EnumNames<KeyBox::ItemType> {
-    static constexpr std::pair<std::string_view, KeyBox::ItemType> entries[] = {
-        {"suit", KeyBox::ItemType::suit},
-        {"coin", KeyBox::ItemType::coin},
-        {"diamond", KeyBox::ItemType::diamond},
-    };
 };
 
 inline const RecordFields<KeyBox>& KeyBox::Fields() {

@@ -1,11 +1,8 @@
 #pragma once
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "game/foundation/BoxNumber.h"
-#include "game/foundation/EnumNames.h"
 #include "game/foundation/RecordFields.h"
 
 namespace game {
@@ -15,12 +12,12 @@ struct LuckBox {
     enum class ItemType { helmet = 0, coin = 1 };
 
     int id = 0;
-    ItemType item = ItemType::helmet;
+    int item = 0;                // an ItemType value, written as its number
     std::string number;          // "a" or "a-b": drawn from a up to b, b excluded
     std::vector<char> sep{'-'};  // characters that split `number`
     int probability = 0;
 
-    ItemType GetItemType() const { return item; }
+    ItemType GetItemType() const { return static_cast<ItemType>(item); }
     // As CustomBox::GetNumber.
     int GetNumber() { return number_.Draw(number, sep, "luckbox", id); }
 
@@ -28,14 +25,6 @@ struct LuckBox {
 
 private:
     BoxNumber number_;
-};
-
-template <>
-struct EnumNames<LuckBox::ItemType> {
-    static constexpr std::pair<std::string_view, LuckBox::ItemType> entries[] = {
-        {"helmet", LuckBox::ItemType::helmet},
-        {"coin", LuckBox::ItemType::coin},
-    };
 };
 
 inline const RecordFields<LuckBox>& LuckBox::Fields() {

@@ -93,9 +93,10 @@ void QualityManager::Start() {
     }
     decided_ = true;
     std::ostringstream line;
-    line << "QualityManager: model=" << f.model << " ram=" << f.ram << " engineMemory=" << f.engineMemory
-         << " vm=" << f.vm << " gleVersion=" << f.gleVersion << " api=" << f.api << " width=" << f.screenWidth
-         << " height=" << f.screenHeight << " quality=" << QualityName(currQuality);
+    line << "QualityManager: model=" << f.model << " ram=" << f.ram
+         << " engineMemory=" << f.engineMemory << " vm=" << f.vm << " gleVersion=" << f.gleVersion
+         << " api=" << f.api << " screen.width=" << f.screenWidth
+         << " screen.height=" << f.screenHeight << " quality=" << QualityName(currQuality);
     Debug::Log(line.str());
     SetQuality();
 }

@@ -1,9 +1,13 @@
 #include "game/run/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/prefs/Prefs.h"
+#include "game/course/SceneGenerateManager.h"
+#include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/run/PlayerManager.h"
 #include "game/services/ABTest.h"
 
 namespace game {
@@ -16,7 +20,8 @@ void LevelManager::Awake() {
     collectTimes = Prefs::GetInt(ConstantVar::PlayerPrefs_CollectTimes, 0);
     getKeyTimes = Prefs::GetInt(ConstantVar::PlayerPrefs_GetKeyTimes, 0);
     totalGetKeyTimes = Prefs::GetInt(ConstantVar::PlayerPrefs_TotalGetKeyTimes, 0);
-    finishAddCollectProgressTimes = Prefs::GetInt(ConstantVar::PlayerPrefs_AddCollectProgressTimes, 0);
+    finishAddCollectProgressTimes =
+        Prefs::GetInt(ConstantVar::PlayerPrefs_AddCollectProgressTimes, 0);
 }
 
 void LevelManager::Complete() {
@@ -40,7 +45,8 @@ void LevelManager::GetKey() {
     Prefs::SetInt(ConstantVar::PlayerPrefs_GetKeyTimes, getKeyTimes);
     ++totalGetKeyTimes;
     // The saved count stops at three: from then on the key schedule no longer changes.
-    if (totalGetKeyTimes <= 3) Prefs::SetInt(ConstantVar::PlayerPrefs_TotalGetKeyTimes, totalGetKeyTimes);
+    if (totalGetKeyTimes <= 3)
+        Prefs::SetInt(ConstantVar::PlayerPrefs_TotalGetKeyTimes, totalGetKeyTimes);
 }
 
 void LevelManager::SetBonusLevel() {
@@ -78,10 +84,26 @@ void LevelManager::SetCollectTimes(int times) {
     Prefs::SetInt(ConstantVar::PlayerPrefs_CollectTimes, collectTimes);
 }
 
-float LevelManager::RateOfLevelByRounds(int rounds) {
-    if (rounds <= 9) return 15.0f;
-    if (rounds < MaxCollectTimes) return 6.667f;
-    return 4.0f;
+float LevelManager::GetRateOfLevel(int /*times*/) const {
+    if (!ABTest::IsAutoCollectScene() && !ABTest::IsCollectSkin()) {
+        if (collectTimes <= 9) return 15.0f;
+        if (collectTimes < MaxCollectTimes) return 6.667f;
+        return 4.0f;
+    }
+    switch (SceneThemeController::Instance()->GetCollectThemeType()) {
+        case SceneThemeController::ThemeType::City:
+            return 15.0f;
+        case SceneThemeController::ThemeType::ModernCityScene:
+            return 6.667f;
+        default:
+            return 4.0f;
+    }
+}
+
+float LevelManager::GetRateOfLevel_Fail() const {
+    const float reached = PlayerManager::Instance()->player->transform().position().z /
+                          SceneGenerateManager::Instance()->GetLevelLength();
+    return std::ceil(GetRateOfLevel(-1) * 0.5f * reached);
 }
 
 void LevelManager::AddFinishAddCollectProgressTimes() {

@@ -54,9 +54,13 @@ public:
     bool ExitKeyInLevel(int times) const;
     void AddCollectTimes();
     void SetCollectTimes(int times);
-    // Collection progress in percent that one finished run adds, for a collection round
-    // count (rule used while neither collection variant is on).
-    static float RateOfLevelByRounds(int collectTimes);
+    // Collection progress in percent that one finished run adds (the argument is not
+    // used). Without either collection variant it shrinks with the rounds already
+    // collected; with one, it follows the theme being collected.
+    float GetRateOfLevel(int times) const;
+    // The progress a failed run adds: half the finished-run rate, scaled by how far down
+    // the course the player got, rounded up to a whole number.
+    float GetRateOfLevel_Fail() const;
     void AddFinishAddCollectProgressTimes();
     void ResetFinishAddCollectProgressTimes();
 

@@ -4,6 +4,7 @@
 #include "game/foundation/EnumJson.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
+#include "game/run/PlayerManager.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void RegisterRunComponents() {
         .Field("isAlwaysKey", &LevelManager::isAlwaysKey)
         .Field("isAlwaysEndless", &LevelManager::isAlwaysEndless)
         .Field("isAlwaysLuckBoxNoAd", &LevelManager::isAlwaysLuckBoxNoAd);
+    registry.Register<PlayerManager>("PlayerManager");
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace game {
-// Registers the run controller and the level manager with their designer switches.
+// Registers the run controller, the level manager and the player manager with their
+// designer switches.
 void RegisterRunComponents();
 }  // namespace game

@@ -24,8 +24,8 @@ int Index(SoundsType type) {
 }  // namespace
 
 bool SoundsManager::IsFlip(SoundsType t) {
-    return t == SoundsType::flip0 || t == SoundsType::flip1 || t == SoundsType::flip2 || t == SoundsType::flip3 ||
-           t == SoundsType::flip4;
+    return t == SoundsType::flip0 || t == SoundsType::flip1 || t == SoundsType::flip2 ||
+           t == SoundsType::flip3 || t == SoundsType::flip4;
 }
 
 std::shared_ptr<engine::AudioClip> SoundsManager::ClipOf(const SoundData& data) const {
@@ -84,8 +84,8 @@ void SoundsManager::PlaySound(SoundsType type) {
         // clock stands still.
         loopAudioFadeTweenDic[i] =
             engine::Tween::To<float>(
-                this, [player] { return player->volume; }, [player](float v) { player->SetVolume(v); },
-                data.volume, data.fadeInTime)
+                this, [player] { return player->volume; },
+                [player](float v) { player->SetVolume(v); }, data.volume, data.fadeInTime)
                 .SetUpdate(true);
         data.isPlaying = true;
         return;
@@ -101,12 +101,11 @@ void SoundsManager::PlaySound(SoundsType type) {
             player = p;
             break;
         }
-    if (IsFlip(type)) {
-        // Remembered below once we know which player takes it.
-    } else if (type == SoundsType::dead_player && currFlipSound && currFlipSound->isPlaying() &&
-               now - playFlipSoundTime < FlipCutByDeathTime) {
+    // The death cuts a flip short only while that flip still sounds: once the flip's
+    // player has ended it or moved on to another sound, there is nothing to cut.
+    if (type == SoundsType::dead_player && currFlipSound && currFlipSound->isPlaying() &&
+        now - playFlipSoundTime < FlipCutByDeathTime) {
         currFlipSound->Stop();
-        if (!player) player = currFlipSound;
     }
     if (!player) {
         player = gameObject()->AddComponent<engine::AudioSource>();
@@ -115,6 +114,8 @@ void SoundsManager::PlaySound(SoundsType type) {
     if (IsFlip(type)) {
         currFlipSound = player;
         playFlipSoundTime = now;
+    } else if (player == currFlipSound) {
+        currFlipSound = nullptr;  // the flip's player now plays something else
     }
     player->SetClip(ClipOf(data));
     player->loop = false;
@@ -133,8 +134,8 @@ void SoundsManager::StopSound(SoundsType type) {
     loopAudioFadeTweenDic[i].Kill();
     loopAudioFadeTweenDic[i] =
         engine::Tween::To<float>(
-            this, [player] { return player->volume; }, [player](float v) { player->SetVolume(v); }, 0.0f,
-            data.fadeOutTime)
+            this, [player] { return player->volume; }, [player](float v) { player->SetVolume(v); },
+            0.0f, data.fadeOutTime)
             .SetUpdate(true)
             .OnComplete([player] { player->Stop(); });
 }

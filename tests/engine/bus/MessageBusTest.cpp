@@ -130,6 +130,78 @@ TEST_F(BusTest, ArgumentsReachListenersWhetherTypesAreExplicitOrDeduced) {
     EXPECT_EQ(ErrorCount(), 0);
 }
 
+namespace typed {
+inline constexpr engine::Message<> StartGame{"Messenger_StartGame"};
+inline constexpr engine::Message<bool, int> PlayerLanded{"Messenger_PlayerLanded"};
+inline constexpr engine::Message<Vec3> ShowGetKeyEffect{"Messenger_ShowGetKeyEffect"};
+inline constexpr engine::Message<Vec2> OnPointerMove{"Messenger_OnPointerMove"};
+inline constexpr engine::Message<SkinKind, int> SelectSkinItem{"Messenger_SelectSkinItem"};
+inline constexpr engine::Message<int, float, bool> Three{"Three"};
+}  // namespace typed
+
+TEST_F(BusTest, TypedMessagesDeliverToMethodsAndCallablesAndRemoveByTheSamePair) {
+    Probe p("p"), q("q");
+    Messenger::AddListener(typed::StartGame, &p, &Probe::Hear);
+    Messenger::AddListener(typed::PlayerLanded, &p, &Probe::HearLanded);
+    Messenger::AddListener(typed::ShowGetKeyEffect, &p, &Probe::HearPosition);  // const Vec3&
+    Messenger::AddListener(typed::OnPointerMove, &p, &Probe::HearMove);         // Vec2
+    Messenger::AddListener(typed::SelectSkinItem, &p, &Probe::HearSkin);
+    Messenger::AddListener(typed::Three, &p, &Probe::HearThree);
+    Messenger::AddListener(typed::PlayerLanded, &q, [](bool perfect, const int& flips) {
+        Record(std::string("lambda:") + (perfect ? "perfect" : "plain") + ":" +
+               std::to_string(flips));
+    });
+    const engine::ListenerHandle generic =
+        Messenger::AddListener(typed::SelectSkinItem, &q, [](auto kind, auto id) {
+            Record("generic:" + std::to_string(int(kind)) + ":" + std::to_string(id));
+        });
+
+    Messenger::Broadcast(typed::StartGame);
+    const bool perfect = true;
+    int flips = 2;
+    Messenger::Broadcast(typed::PlayerLanded, perfect, flips);  // const and mutable lvalues
+    Messenger::Broadcast(typed::ShowGetKeyEffect, Vec3(1, 2, 300));
+    Messenger::Broadcast(typed::OnPointerMove, Vec2(-4, 7));
+    Messenger::Broadcast(typed::SelectSkinItem, SkinKind::Suit, 3004);
+    Messenger::Broadcast(typed::Three, 5, 0.5f, false);
+    EXPECT_EQ(Take(), (Events{"p", "p:perfect:2", "lambda:perfect:2", "p:1,2,300", "p:-4,7",
+                              "p:2:3004", "generic:2:3004", "p:5:5:f"}));
+
+    Messenger::RemoveListener(typed::PlayerLanded, &p, &Probe::HearLanded);
+    EXPECT_TRUE(Messenger::RemoveListener(generic));
+    Messenger::Broadcast(typed::PlayerLanded, false, 1);
+    Messenger::Broadcast(typed::SelectSkinItem, SkinKind::Head, 2001);
+    EXPECT_EQ(Take(), (Events{"lambda:plain:1", "p:1:2001"}));
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+// A typed constant and a name made at run time with the same text are one message:
+// they reach each other's listeners, and the bus still checks the plain side's types.
+TEST_F(BusTest, TypedAndPlainNamesShareOneChannelAndItsRunTimeCheck) {
+    Probe typedEar("typed"), plainEar("plain");
+    Messenger::AddListener(typed::PlayerLanded, &typedEar, &Probe::HearLanded);
+    const std::string madeAtRunTime = std::string("Messenger_") + "PlayerLanded";
+    Messenger::AddListener<bool, int>(madeAtRunTime, &plainEar, &Probe::HearLanded);
+    Messenger::Broadcast(typed::PlayerLanded, true, 3);
+    Messenger::Broadcast<bool, int>(madeAtRunTime, false, 4);
+    EXPECT_EQ(Take(),
+              (Events{"typed:perfect:3", "plain:perfect:3", "typed:plain:4", "plain:plain:4"}));
+    EXPECT_EQ(ErrorCount(), 0);
+
+    // A plain registration with other types is still refused at run time.
+    Messenger::AddListener<int>(madeAtRunTime, &plainEar, &Probe::HearInt);
+    EXPECT_EQ(ErrorCount(), 1);
+    EXPECT_EQ(bus.ListenerCount(typed::PlayerLanded.name), 2);
+
+    // A name first claimed with other types by a plain listener refuses the typed side.
+    Messenger::AddListener<int>("Three", &plainEar, &Probe::HearInt);
+    Messenger::AddListener(typed::Three, &typedEar, &Probe::HearThree);
+    Messenger::Broadcast(typed::Three, 1, 2.0f, true);
+    EXPECT_EQ(ErrorCount(), 3);
+    EXPECT_TRUE(log.Contains("\"Three\" with (int, float, bool) ignored"));
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(BusTest, InheritedHandlersDispatchVirtuallyAndRemoveByTheSamePair) {
     PauseScreen screen;
     Messenger::AddListener("Messenger_OnPointerDown", &screen, &BaseScreen::ClickMask);

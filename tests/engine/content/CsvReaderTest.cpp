@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,37 @@ const std::vector<DialectCase>& Cases() {
 TEST(CsvReader, DialectTable) {
     for (const DialectCase& c : Cases()) {
         EXPECT_EQ(CsvReader::ReadAll(c.text), c.expected) << c.what;
+    }
+}
+
+// The dialect lets an unclosed quote swallow the rest of the text; the reader keeps the
+// line it opened on (lines end at CR, LF or CR LF) so that the table can be reported.
+TEST(CsvReader, RemembersTheLineOfAQuoteThatIsNeverClosed) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<size_t> line;
+    } cases[] = {
+        {"on the first line", "\"abc,d\ne,f", 1},
+        {"at the very end", "a,b\nc,\"", 2},
+        {"after LF lines", "h\na\nb,\"c\nd", 3},
+        {"after CR lines", "h\ra\rb,\"c\rd", 3},
+        {"after CR LF lines, each one line", "h\r\na\r\nb,\"c\r\nd", 3},
+        {"after skipped blank lines", "h\n\n\r\n\n\"c", 5},
+        {"after a closed quote over lines", "\"one\ntwo\",x\ny\n\"open", 4},
+        {"a quote-line end is counted as well", "\"a\r\n\r\nb\"\n\"c", 4},
+        {"a backslash n is no line end", "a\\nb\n\"c", 2},
+        {"a lone quote closing a doubled one", "\"a\"\"\nb", 1},
+        {"every quote closed", "\"a\",\"b\nc\"\nd", std::nullopt},
+        {"a quote inside a cell opens nothing", "ab\"c\nd", std::nullopt},
+        {"no quotes", "a,b\nc", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        CsvReader reader(c.text);
+        CsvReader::Row row;
+        while (reader.ReadRow(row)) {
+        }
+        EXPECT_EQ(reader.UnclosedQuoteLine(), c.line) << c.what;
     }
 }
 

@@ -82,12 +82,12 @@ TEST_F(DataManagerTest, RobotSpeedTableFollowsTheEasyStartSwitch) {
 TEST_F(DataManagerTest, DesignerOnlyTablesLoadWhenShipped) {
     EXPECT_EQ(DataManager::GetMaxLevel(), 0);
     EXPECT_TRUE(DataManager::GetKeyBoxIDList().empty());
-    WriteTable("Reward/keybox",
-               "*,id,item,number,probability,AD\n*,1,diamond,30,500,0\n*,2,suit,1,20,1\n");
-    WriteTable("Reward/luckbox", "*,id,item,number,probability\n*,5,coin,10-20,900\n");
+    WriteTable("Reward/keybox", "*,id,item,number,probability,AD\n*,1,2,30,500,0\n*,2,0,1,20,1\n");
+    WriteTable("Reward/luckbox", "*,id,item,number,probability\n*,5,1,10-20,900\n");
     WriteTable("Reward/custombox", "*,id,number\n*,1,2-4\n*,2,9\n");
     WriteTable("LevelData", "*,level,key,luckBox,rate\n*,1,1,0,0.5\n");
     EXPECT_EQ(DataManager::GetKeyBoxIDList(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(DataManager::GetKeyBox(1)->GetItemType(), KeyBox::ItemType::diamond);
     EXPECT_EQ(DataManager::GetKeyBox(2)->GetItemType(), KeyBox::ItemType::suit);
     EXPECT_EQ(DataManager::GetLuckBoxIDList(), (std::vector<int>{5}));
     EXPECT_EQ(DataManager::GetLuckBox(5)->GetItemType(), LuckBox::ItemType::coin);
@@ -95,4 +95,19 @@ TEST_F(DataManagerTest, DesignerOnlyTablesLoadWhenShipped) {
     EXPECT_EQ(DataManager::GetCustomBox(2)->GetNumber(), 9);
     EXPECT_EQ(DataManager::GetMaxLevel(), 1);
     EXPECT_FLOAT_EQ(DataManager::GetLevelData(1)->rate, 0.5f);
+    EXPECT_EQ(log.Count("fieldinfo="), 0);
+}
+
+// The prize kind of a chest or luck-box row is a number: a name in its cell is a bad
+// integer cell, which names the row's first cell and leaves the first kind.
+TEST_F(DataManagerTest, APrizeKindWrittenAsANameIsABadIntegerCell) {
+    WriteTable("Reward/keybox", "*,id,item,number,probability,AD\n*,7,diamond,30,500,0\n");
+    WriteTable("Reward/luckbox", "*,id,item,number,probability\n*,9,coin,10-20,900\n");
+    ASSERT_NE(DataManager::GetKeyBox(7), nullptr);
+    EXPECT_EQ(DataManager::GetKeyBox(7)->GetItemType(), KeyBox::ItemType::suit);
+    EXPECT_EQ(DataManager::GetKeyBox(7)->number, 30);  // the rest of the row is read
+    ASSERT_NE(DataManager::GetLuckBox(9), nullptr);
+    EXPECT_EQ(DataManager::GetLuckBox(9)->GetItemType(), LuckBox::ItemType::helmet);
+    EXPECT_TRUE(log.Contains(" fieldinfo=item fieldinfoValue=diamond  ID 7"));
+    EXPECT_TRUE(log.Contains(" fieldinfo=item fieldinfoValue=coin  ID 9"));
 }

@@ -153,6 +153,31 @@ TEST_F(DataReaderTest, NumbersIgnoreTheMachineLocale) {
     EXPECT_FLOAT_EQ((*list)[1].rate, 0.5f);
 }
 
+// A quote that is never closed swallows every row after it; the rows before it are
+// read, and one warning names the table and the line the quote opened on.
+TEST_F(DataReaderTest, AQuoteNeverClosedIsReportedWithItsLine) {
+    WriteTable("Probe",
+               "Probe table\r\n"
+               "*,id,text\r\n"
+               "*,1,\"closed\r\nover two lines\"\r\n"
+               "\r\n"
+               "*,2,\"never closed\r\n"
+               "*,3,swallowed\r\n");
+    auto list = DataReader::LoadImportData<Probe>("Probe");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].text, "closed\nover two lines");
+    EXPECT_EQ((*list)[1].id, 2);
+    EXPECT_EQ(LinesAt(engine::LogLevel::Warning),
+              (std::vector<std::string>{"DataTable/Probe: the quote opened on line 6 is never "
+                                        "closed; its cell runs to the end of the table"}));
+
+    log.Clear();
+    WriteTable("Probe", "*,id,text\n*,1,\"a, b\"\n*,2,\"\"\n");
+    ASSERT_TRUE(DataReader::LoadImportData<Probe>("Probe"));
+    EXPECT_EQ(log.Count("never closed"), 0);
+}
+
 TEST_F(DataReaderTest, MissingFileWarnsAndYieldsNothing) {
     EXPECT_FALSE(DataReader::LoadImportData<Probe>("Nowhere"));
     EXPECT_FALSE(DataReader::LoadTable<Probe>("Nowhere", "id"));

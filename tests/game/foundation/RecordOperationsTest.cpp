@@ -153,9 +153,9 @@ TEST_F(RecordOperations, SmallAccessors) {
     EXPECT_FALSE(suit.HasScarf());
 
     KeyBox key;
-    key.item = KeyBox::ItemType::diamond;
+    key.item = 2;
     EXPECT_EQ(key.GetItemType(), KeyBox::ItemType::diamond);
     LuckBox luck;
-    luck.item = LuckBox::ItemType::coin;
+    luck.item = 1;
     EXPECT_EQ(luck.GetItemType(), LuckBox::ItemType::coin);
 }

@@ -13,7 +13,8 @@ using Q = QualityManager::Quality;
 
 namespace {
 
-QualityManager::DeviceFacts Facts(int vm, int64_t ram, int api, int width, int height, std::string model = "") {
+QualityManager::DeviceFacts Facts(int vm, int64_t ram, int api, int width, int height,
+                                  std::string model = "") {
     QualityManager::DeviceFacts f;
     f.vm = vm;
     f.ram = ram;
@@ -56,7 +57,8 @@ TEST(QualityClassification, RulesAndModelOverrides) {
         EXPECT_FALSE(low) << c.what;
     }
     bool low = false;
-    EXPECT_EQ(QualityManager::Classify(Facts(100, 512, 16, 480, 800, "Galaxy Nexus"), &low), Q::VeryPoor);
+    EXPECT_EQ(QualityManager::Classify(Facts(100, 512, 16, 480, 800, "Galaxy Nexus"), &low),
+              Q::VeryPoor);
     EXPECT_TRUE(low);
 }
 
@@ -124,13 +126,17 @@ TEST_F(QualityStartFixture, FirstRunDecidesAppliesAndReportsOncePerInstall) {
     EXPECT_EQ(clock.targetFrameRate, 30);
     EXPECT_FALSE(settings.shadows);
     EXPECT_EQ(settings.antiAliasing, 0);
-    EXPECT_TRUE(log.Contains("QualityManager: model=Pixel ram=1800"));
-    EXPECT_TRUE(log.Contains("quality=Poor"));
+    // One line naming every fact it was decided on, in order.
+    ASSERT_EQ(log.Count("QualityManager: model="), 1);
+    EXPECT_TRUE(log.Contains("QualityManager: model=Pixel ram=1800 engineMemory="));
+    EXPECT_TRUE(log.Contains(" vm=2048 gleVersion="));
+    EXPECT_TRUE(log.Contains(" api=28 screen.width=1080 screen.height=2340 quality=Poor"));
     ASSERT_EQ(host.CountCalls("flurryLogEventMap"), 1);
     // Poor is reported under the name the analytics service has for class 3.
     for (auto& call : host.calls()) {
         if (call.method == "flurryLogEventMap") {
-            EXPECT_EQ(call.args, (std::vector<std::string>{"PhoneQuality", "VeryPoorPhone", "times"}));
+            EXPECT_EQ(call.args,
+                      (std::vector<std::string>{"PhoneQuality", "VeryPoorPhone", "times"}));
         }
     }
     EXPECT_EQ(Prefs::GetInt("Flurry_Record_PhoneQuality", 0), 1);
@@ -141,8 +147,9 @@ TEST_F(QualityStartFixture, FirstRunDecidesAppliesAndReportsOncePerInstall) {
 TEST_F(QualityStartFixture, AForcedClassWinsOverTheMeasuredOne) {
     host.SetLong("getPhoneMemory", 8000);
     host.SetInt("getAPILevel", 30);
-    engine::ComponentRegistry::Instance().Register<QualityManager>("QualityManager").Field(
-        "forcedQuality", &QualityManager::forcedQuality);
+    engine::ComponentRegistry::Instance()
+        .Register<QualityManager>("QualityManager")
+        .Field("forcedQuality", &QualityManager::forcedQuality);
     World world;
     auto* qm = world.NewGameObject("q")->AddComponent<QualityManager>();
     qm->forcedQuality = "Middle";

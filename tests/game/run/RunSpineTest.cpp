@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameHarness.h"
 #include "engine/bus/Messenger.h"
+#include "game/GameHarness.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
@@ -20,12 +20,14 @@ struct MessageLog {
     std::vector<std::pair<std::string, double>> seen;
     engine::World* world;
     explicit MessageLog(engine::World& w) : world(&w) {
-        for (const char* m : {ConstantVar::Messenger_StartGame, ConstantVar::Messenger_Restart})
-            Messenger::AddListener(m, this, [this, m] { seen.emplace_back(m, world->clock().time); });
+        for (engine::Message<> m :
+             {ConstantVar::Messenger_StartGame, ConstantVar::Messenger_Restart})
+            Messenger::AddListener(m, this,
+                                   [this, m] { seen.emplace_back(m.name, world->clock().time); });
     }
-    int Count(const std::string& m) const {
+    int Count(engine::Message<> m) const {
         int n = 0;
-        for (auto& [name, t] : seen) n += name == m;
+        for (auto& [name, t] : seen) n += name == m.name;
         return n;
     }
 };
@@ -84,14 +86,15 @@ TEST(RunSpine, RestartWaitsWhileTheGameIsPaused) {
 }
 
 TEST(RunSpine, DesignerSwitchesComeFromTheSceneAndTheCommandLine) {
-    GameHarness game(FreshDataDir("switches"),
-                     {{"GameController.isNewView", "false"}, {"GameController.newViewType", "\"LowPos\""},
-                      {"LevelManager.isAlwaysLuckBox", "false"}});
+    GameHarness game(FreshDataDir("switches"), {{"GameController.isNewView", "false"},
+                                                {"GameController.newViewType", "\"LowPos\""},
+                                                {"LevelManager.isAlwaysLuckBox", "false"}});
     game.Frames(1);
     EXPECT_FALSE(GameController::Instance()->isNewView);
     EXPECT_EQ(GameController::Instance()->newViewType, GameController::NewViewType::LowPos);
     EXPECT_FALSE(LevelManager::Instance()->isAlwaysLuckBox);
-    EXPECT_TRUE(GameController::Instance()->isGreenBg);  // untouched switches keep the scene's value
+    EXPECT_TRUE(
+        GameController::Instance()->isGreenBg);  // untouched switches keep the scene's value
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ struct SoundsFixture : ::testing::Test {
             return d;
         };
         sounds->audioDataArray = {
-            data(SoundsType::bgm, "bgm", true),
-            data(SoundsType::slide_ori, "slide_ori", true),
+            data(SoundsType::bgm, "bgm", true), data(SoundsType::slide_ori, "slide_ori", true),
             // A long clip, so the flip is still sounding when the death comes late.
             data(SoundsType::flip0, "bgm", false),
+            data(SoundsType::flip1, "flip1", false),  // half a second
             data(SoundsType::dead_player, "dead_player", false),
             data(SoundsType::getCoin, "getCoin", false, 0.5f),
             data(SoundsType::button, "button", false),
@@ -67,14 +67,15 @@ struct SoundsFixture : ::testing::Test {
     }
     int Plays(const std::string& clip) const {
         int n = 0;
-        for (auto& r : audio.records()) n += r.kind == NullAudio::Record::Kind::Play && r.clip == clip;
+        for (auto& r : audio.records())
+            n += r.kind == NullAudio::Record::Kind::Play && r.clip == clip;
         return n;
     }
 };
 
 TEST_F(SoundsFixture, EveryKindLoadsItsGeneratedClip) {
-    for (SoundsType t : {SoundsType::bgm, SoundsType::slide_ori, SoundsType::dead_player, SoundsType::getCoin,
-                         SoundsType::button}) {
+    for (SoundsType t : {SoundsType::bgm, SoundsType::slide_ori, SoundsType::dead_player,
+                         SoundsType::getCoin, SoundsType::button}) {
         const SoundData* d = sounds->Data(t);
         ASSERT_NE(d, nullptr);
         EXPECT_NE(engine::CurrentAudio().GetClip(d->audioClip), nullptr) << d->audioClip;
@@ -117,6 +118,34 @@ TEST_F(SoundsFixture, AFlipIsCutByTheDeathSoundOnlyWithinOneAndAHalfSeconds) {
     Seconds(1.6f);
     sounds->PlaySound(SoundsType::dead_player);
     EXPECT_EQ(audio.PlayingCount(), 2);  // after 1.5 s the flip plays on under the death
+}
+
+// The remembered flip player may have finished the flip and taken another sound; the
+// death sound must leave that one alone, however recent the flip.
+TEST_F(SoundsFixture, TheDeathSoundLeavesAloneWhatTheFlipsPlayerPlaysAfterTheFlip) {
+    struct Case {
+        const char* what;
+        SoundsType next;  // played on the flip's player once the flip has ended
+    } cases[] = {{"a button click", SoundsType::button}, {"a coin", SoundsType::getCoin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Launch();
+        sounds->PlaySound(SoundsType::flip1);
+        Seconds(0.6f);  // the half-second flip has ended, 0.6 s after it began
+        ASSERT_EQ(audio.PlayingCount(), 0);
+        audio.ClearRecords();
+        sounds->PlaySound(c.next);
+        ASSERT_EQ(sounds->OneShotPlayers().size(), 1u);  // it took the flip's player
+        sounds->PlaySound(SoundsType::dead_player);
+        EXPECT_EQ(audio.PlayingCount(), 2);
+        const std::string clip = sounds->Data(c.next)->audioClip;
+        engine::VoiceId next = 0;
+        for (const auto& r : audio.records())
+            if (r.kind == NullAudio::Record::Kind::Play && r.clip == clip) next = r.voice;
+        ASSERT_NE(next, 0u);
+        for (const auto& r : audio.records())
+            EXPECT_FALSE(r.kind == NullAudio::Record::Kind::Stop && r.voice == next);
+    }
 }
 
 TEST_F(SoundsFixture, AnIntervalKeepsAOneShotFromRepeating) {
@@ -167,8 +196,9 @@ TEST_F(SoundsFixture, TheSwitchSilencesNewSoundsAndSurvivesARelaunch) {
 namespace {
 
 TEST(SoundCheck, EverySoundKindPlaysThroughTheShippedScene) {
-    testing_game::GameHarness game(testing_game::FreshDataDir("sound-check"),
-                                   {{"SoundCheck.isRunning", "true"}, {"SoundCheck.gapSeconds", "0.3"}});
+    testing_game::GameHarness game(
+        testing_game::FreshDataDir("sound-check"),
+        {{"SoundCheck.isRunning", "true"}, {"SoundCheck.gapSeconds", "0.3"}});
     engine::LogCapture log;
     game.Seconds(19 * 0.3f + 1.0f);
     EXPECT_TRUE(log.Contains("SoundCheck: every sound kind played"));
@@ -177,7 +207,8 @@ TEST(SoundCheck, EverySoundKindPlaysThroughTheShippedScene) {
     for (const auto& [name, type] : EnumNames<SoundsType>::entries) {
         (void)type;
         bool played = false;
-        for (auto& r : audio->records()) played |= r.kind == NullAudio::Record::Kind::Play && r.clip == name;
+        for (auto& r : audio->records())
+            played |= r.kind == NullAudio::Record::Kind::Play && r.clip == name;
         EXPECT_TRUE(played) << name;
     }
     EXPECT_FALSE(log.Contains("could not"));
