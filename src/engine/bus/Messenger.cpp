@@ -6,14 +6,12 @@ namespace Messenger {
 
 engine::MessageBus* CurrentBus() {
     // One line per stretch without a bus, not one per message of every frame.
-    static bool reported = false;
+    constexpr std::string_view kMissingBus = "bus.missing";
     engine::MessageBus* bus = engine::Service<engine::MessageBus>::Get();
-    if (bus) {
-        reported = false;
-    } else if (!reported) {
-        reported = true;
-        Debug::LogError("Messenger: no message bus is installed; messages are ignored");
-    }
+    if (bus)
+        Debug::RearmOnce(kMissingBus);
+    else
+        Debug::LogErrorOnce(kMissingBus, "Messenger: no message bus is installed; messages are ignored");
     return bus;
 }
 

@@ -57,6 +57,7 @@ bool Pool::LoadDespawn(Pool_Type type, PrefabPool& pool) {
     }
     Transform* parent = pool.parent.Get();
     GameObject* copy = world().Instantiate(original, parent ? parent : &transform());
+    if (!copy) return false;  // the copy was refused and the reason logged
     copy->SetActive(false);
     pool.despawnPoolList.emplace_back(copy);
     return true;

@@ -32,29 +32,43 @@ std::shared_ptr<engine::AudioClip> SoundsManager::ClipOf(const SoundData& data) 
     return engine::CurrentAudio().GetClip(data.audioClip);
 }
 
+void SoundsManager::IndexSoundData() {
+    audioDataDic.fill(nullptr);
+    for (SoundData& data : audioDataArray) {
+        int i = Index(data.type);
+        if (i >= 0 && !audioDataDic[i]) audioDataDic[i] = &data;  // each kind once
+    }
+}
+
+void SoundsManager::OnCloned(const engine::CloneMap& map) {
+    IndexSoundData();
+    for (engine::AudioSource*& player : loopAudioSouceDic) player = map.Remap(player);
+    for (engine::AudioSource*& player : soundAudioSoundList) player = map.Remap(player);
+    currFlipSound = map.Remap(currFlipSound);
+    // The original's fades belong to the original.
+    for (engine::TweenHandle& fade : loopAudioFadeTweenDic) fade = engine::TweenHandle{};
+}
+
 void SoundsManager::Awake() {
     MSingleton::Awake();
     isSoundOn = Prefs::GetInt(ConstantVar::PlayerPrefs_SoundOnOff, 1) > 0;
-    // A copied manager starts from its own sound list, not the original's players.
-    audioDataDic.fill(nullptr);
-    loopAudioSouceDic.fill(nullptr);
-    soundAudioSoundList.clear();
-    currFlipSound = nullptr;
-    soundAudioSoundList.reserve(16);
-    for (SoundData& data : audioDataArray) {
-        int i = Index(data.type);
-        if (i < 0 || audioDataDic[i]) continue;  // each kind once
-        audioDataDic[i] = &data;
-        if (data.isLoop) {
+    if (!playersBuilt) {
+        IndexSoundData();
+        soundAudioSoundList.reserve(16);
+        for (int i = 0; i < kSoundsTypeCount; ++i) {
+            const SoundData* data = audioDataDic[i];
+            if (!data || !data->isLoop) continue;
             auto* player = gameObject()->AddComponent<engine::AudioSource>();
-            player->SetClip(ClipOf(data));
+            player->SetClip(ClipOf(*data));
             player->loop = true;
             player->SetVolume(0);
             player->SetEnabled(false);
             loopAudioSouceDic[i] = player;
         }
-        if (data.intervalTime > 0) lastPlayTimeDic[i] = Time::time();
+        playersBuilt = true;
     }
+    for (int i = 0; i < kSoundsTypeCount; ++i)
+        if (audioDataDic[i] && audioDataDic[i]->intervalTime > 0) lastPlayTimeDic[i] = Time::time();
     isOpenSound = true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/CloneMap.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/EnumJson.h"
 #include "game/foundation/MSingleton.h"
@@ -67,6 +68,8 @@ public:
     std::vector<SoundData> audioDataArray;
 
     void Awake() override;
+    // A copy plays through its own players and its own sound list.
+    void OnCloned(const engine::CloneMap& map) override;
     void PlaySound(SoundsType type);
     void StopSound(SoundsType type);
     void ClickSoundOnOffBtn();
@@ -83,6 +86,8 @@ public:
 
 private:
     static bool IsFlip(SoundsType type);
+    // Points every kind at its first entry of audioDataArray.
+    void IndexSoundData();
     std::shared_ptr<engine::AudioClip> ClipOf(const SoundData& data) const;
 
     std::array<SoundData*, kSoundsTypeCount> audioDataDic{};
@@ -92,6 +97,7 @@ private:
     std::array<float, kSoundsTypeCount> lastPlayTimeDic{};
     bool isSoundOn = true;
     bool isOpenSound = false;
+    bool playersBuilt = false;  // the kinds are indexed and the loop players made
     engine::AudioSource* currFlipSound = nullptr;
     float playFlipSoundTime = 0;
 };

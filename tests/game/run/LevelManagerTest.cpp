@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/SettingOverrides.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
 #include "engine/prefs/Prefs.h"
 #include "game/course/SceneGenerateManager.h"
@@ -144,11 +145,11 @@ TEST_F(LevelFixture, CollectTimesStopAtTwentyFive) {
 // rounds already collected and the theme being collected.
 struct RateFixture : LevelFixture {
     using Theme = SceneThemeController::ThemeType;
-    ~RateFixture() override { engine::ComponentRegistry::Instance().ClearOverrides(); }
+    engine::SettingOverrides settings;
+    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
     void Variants(bool autoCollectScene, bool collectSkin) {
-        auto& registry = engine::ComponentRegistry::Instance();
-        registry.SetOverride("ABTest.IsAutoCollectScene", autoCollectScene);
-        registry.SetOverride("ABTest.IsCollectSkin", collectSkin);
+        settings.Set("ABTest.IsAutoCollectScene", autoCollectScene);
+        settings.Set("ABTest.IsCollectSkin", collectSkin);
     }
     // The managers of one launch, with the theme being collected saved beforehand.
     LevelManager* Launch(Theme collecting, int collectTimes = 0) {
@@ -199,7 +200,6 @@ TEST_F(RateFixture, WithEitherCollectionVariantTheRateFollowsTheThemeBeingCollec
 }
 
 TEST_F(RateFixture, ANewInstallCollectsTheFirstThemeOfTheUnlockOrder) {
-    engine::ComponentRegistry::Instance().ClearOverrides();
     world = std::make_unique<World>();
     GameObject* managers = world->NewGameObject("Managers");
     auto* themes = managers->AddComponent<SceneThemeController>();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioComponents.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
+#include "game/GameComponents.h"
 #include "game/services/SoundsManager.h"
 
 using namespace game;
@@ -212,6 +214,39 @@ TEST(SoundCheck, EverySoundKindPlaysThroughTheShippedScene) {
         EXPECT_TRUE(played) << name;
     }
     EXPECT_FALSE(log.Contains("could not"));
+}
+
+}  // namespace
+
+namespace {
+
+int PlayersOn(const GameObject* go) {
+    int n = 0;
+    for (auto& c : go->components()) n += dynamic_cast<engine::AudioSource*>(c.get()) != nullptr;
+    return n;
+}
+
+TEST_F(SoundsFixture, ACopyOfALiveManagerPlaysThroughItsOwnPlayersAndList) {
+    engine::RegisterAudioComponents();
+    game::RegisterGameComponents();
+    sounds->PlaySound(SoundsType::button);  // a one-shot player made on the original
+    const int players = PlayersOn(sounds->gameObject());
+    GameObject* copyObject = world->Instantiate(sounds->gameObject());
+    ASSERT_NE(copyObject, nullptr);
+    auto* copy = copyObject->GetComponent<SoundsManager>();
+    EXPECT_EQ(PlayersOn(copyObject), players);  // the copied players, not a second set
+    EXPECT_EQ(copy->LoopPlayer(SoundsType::bgm)->gameObject(), copyObject);
+    ASSERT_EQ(copy->OneShotPlayers().size(), 1u);
+    EXPECT_EQ(copy->OneShotPlayers()[0]->gameObject(), copyObject);
+    EXPECT_EQ(copy->Data(SoundsType::bgm), &copy->audioDataArray[0]);
+    copy->PlaySound(SoundsType::bgm);
+    EXPECT_TRUE(copy->LoopPlayer(SoundsType::bgm)->isPlaying());
+    EXPECT_FALSE(sounds->LoopPlayer(SoundsType::bgm)->isPlaying());
+    // The original goes; the copy keeps playing on what it owns.
+    world->Destroy(sounds->gameObject());
+    Seconds(0.5f);
+    copy->PlaySound(SoundsType::button);
+    EXPECT_TRUE(copy->OneShotPlayers()[0]->isPlaying());
 }
 
 }  // namespace
