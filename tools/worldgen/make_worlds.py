@@ -211,7 +211,7 @@ def far_ground(color):
 def sky_disc(name, world_pos, children):
     """A group of flat shapes in the sky, turned to face the camera: the bend drops the
     far side of anything deep more than its near side, which would stretch it."""
-    return group(name, children, pos=far_local(world_pos), rot=(CAMERA_EUL[0], 0, 0))
+    return group(name, children, pos=far_local(world_pos), rot=CAMERA_EUL)
 
 
 def disc(name, local, radius, color, depth_scale=0.05, segments=24):
@@ -353,12 +353,12 @@ def pine(name, pos, s, rng):
     return out
 
 
-def stars(rng, count, low, high, colors, spread=220):
+def stars(rng, count, low, high, colors, spread=220, near=260, far=360):
     """Small bright dots in the sky, riding with the far shapes."""
     out = []
     for i in range(count):
         x = rng.uniform(-spread, spread)
-        z = CAMERA_POS[2] + rng.uniform(260, 360)
+        z = CAMERA_POS[2] + rng.uniform(near, far)
         y = Rise(x, z, rng.uniform(low, high))
         out.append(mesh_obj("Star%02d" % i, far_local((x, y, z)),
                             sphere(rng.uniform(0.7, 1.5), 5, 3), rng.choice(colors),
@@ -443,9 +443,9 @@ def city_world(name="CityScene", seed=23, dusk=False):
         far_bricks, far_creams = ["#5a4666", "#4f3e5e"], ["#726a88", "#675f7e"]
         window, roof = "#ffd36e", "#e6e6f6"
     else:
-        sky, horizon, fog, ambient = "#ec7c4e", "#ffd7a2", "#f8c99c", "#8a7fa6"
-        light = sun((36, -22, 0), "#ffcd9a", 0.78, 0.64)
-        ground, bed = "#bdbccf", "#b3b2c6"
+        sky, horizon, fog, ambient = "#ec7c4e", "#ffd7a2", "#f8c99c", "#8786a8"
+        light = sun((36, -22, 0), "#ffdcb8", 0.74, 0.64)
+        ground, bed = "#bbbccf", "#b1b2c6"
         bricks = ["#b5543d", "#a24a36", "#c4664a"]
         creams = ["#eedcb8", "#e5d0a6", "#f2e6cc"]
         far_bricks, far_creams = ["#b0644f", "#9c5a4a"], ["#e3caa4", "#d8bf9c"]
@@ -476,10 +476,13 @@ def city_world(name="CityScene", seed=23, dusk=False):
     far.append(mesh_obj("Spire", far_local((sx, stop + 22, sz)), cone(6, 44, 6), "#56617a",
                         shadows=False))
     if dusk:
-        far.append(mesh_obj("MoonDisc", far_local((40, Rise(40, CAMERA_POS[2] + 330, 0.36),
-                                                   CAMERA_POS[2] + 330)),
-                            sphere(10, 16, 10), "#fff3d2", shadows=False, unlit=True))
-        far += stars(rng, 40, 0.3, 0.55, ["#ffffff", "#dfe3ff", "#ffe9c8"])
+        mz = CAMERA_POS[2] + 330
+        far.append(sky_disc("Moon", (40, Rise(40, mz, 0.36), mz),
+                            [disc("Glow", (0, 0, 1), 12.5, "#f7c6c8"),
+                             disc("Face", (0, 0, 0), 10, "#fff3d2"),
+                             disc("Mare", (-3, 2.5, -0.6), 3, "#efdfbf"),
+                             disc("Mare2", (3.5, -2, -0.6), 2.2, "#efdfbf")]))
+        far += stars(rng, 40, 0.3, 0.55, ["#ffffff", "#dfe3ff", "#ffe9c8"], near=345, far=380)
     else:
         for k, (cx, above) in enumerate([(-110, 0.3), (-10, 0.38), (120, 0.28)]):
             far += cloud("Cloud%d" % k, cx, CAMERA_POS[2] + 310, above, rng.uniform(24, 34),
@@ -563,7 +566,7 @@ def modern_world(name="ModernCityScene", seed=37):
                             neon, shadows=False, unlit=True))
         return out
 
-    dressing = along_course(rng, 16, place, near=14, far=26, chance=0.85)
+    dressing = along_course(rng, 16, place, near=16, far=30, chance=0.85)
     return scene(name, [
         camera(),
         sun((50, 20, 0), "#fffaf0", 0.72, 0.64),
@@ -599,7 +602,8 @@ def moon_world(name="MoonScene", seed=41):
         planet.append(mesh_obj("Patch%d" % k, (dx, dy, -1.5 - k * 0.1), sphere(r, 12, 8), c,
                                scale=(1, 0.75, 0.04), shadows=False, unlit=True))
     far.append(sky_disc("BluePlanet", (px, Rise(px, pz, 0.34), pz), planet))
-    far += stars(rng, 90, 0.08, 0.62, ["#ffffff", "#e6e0ff", "#fff2d6", "#cfe0ff"], spread=260)
+    far += stars(rng, 90, 0.08, 0.62, ["#ffffff", "#e6e0ff", "#fff2d6", "#cfe0ff"], spread=260,
+                 near=345, far=380)
     # Far crater rims and worn hills.
     for i, x in enumerate([-200, -130, -70, -10, 55, 120, 190]):
         z = CAMERA_POS[2] + 300 + rng.uniform(-30, 40)
@@ -652,11 +656,11 @@ def coin(name, pos, radius, yaw=0.0, far=False):
     x, y, z = pos
     place = far_local if far else (lambda p: p)
     # Far ones turn to face the camera, so the bend does not stretch them.
-    pitch = 90 + (CAMERA_EUL[0] if far else 0)
+    turn = (90 + CAMERA_EUL[0], CAMERA_EUL[1], 0) if far else (90, yaw, 0)
     return [mesh_obj(name, place((x, y, z)), cyl(radius, radius * 0.18, 16), "#ffc53a",
-                     rot=(pitch, yaw, 0), shadows=not far),
+                     rot=turn, shadows=not far),
             mesh_obj(name + "Face", place((x, y, z)), cyl(radius * 0.78, radius * 0.24, 16),
-                     "#ffdc6e", rot=(pitch, yaw, 0), shadows=False)]
+                     "#ffdc6e", rot=turn, shadows=False)]
 
 
 def bonus_world(name="BonusScene", seed=53):
@@ -672,7 +676,8 @@ def bonus_world(name="BonusScene", seed=53):
                                         (110, 0.44, 7)]):
         z = CAMERA_POS[2] + 280
         far += coin("SkyCoin%d" % k, (cx, Rise(cx, z, above), z), r, far=True)
-    far += stars(rng, 36, 0.12, 0.6, ["#fff6c8", "#ffffff", "#ffd6f0"], spread=240)
+    far += stars(rng, 36, 0.12, 0.6, ["#fff6c8", "#ffffff", "#ffd6f0"], spread=240, near=300,
+                 far=380)
 
     def place(side, x, z, i):
         k = rng.random()
@@ -763,7 +768,8 @@ def space_world(name="chengShi_2_2", seed=71):
                                   box((math.hypot(dx, dy) * 2 * math.pi / pieces * 1.2, 2.6, 0.3)), color,
                                   rot=(0, 0, angle), shadows=False, unlit=True))
     far.append(sky_disc("RingedGiant", (gx, Rise(gx, gz, 0.3), gz), giant))
-    far += stars(rng, 80, 0.08, 0.6, ["#ffffff", "#d8ccff", "#c8f4ff", "#ffd8f4"], spread=260)
+    far += stars(rng, 80, 0.08, 0.6, ["#ffffff", "#d8ccff", "#c8f4ff", "#ffd8f4"], spread=260,
+                 near=345, far=380)
     for i, x in enumerate([-210, -150, -95, -40, 15, 70, 130, 190]):
         z = CAMERA_POS[2] + 300 + rng.uniform(-30, 30)
         far += peak("Spire%d" % i, x + rng.uniform(-12, 12), z, rng.uniform(0.1, 0.3),
