@@ -445,7 +445,7 @@ def city_world(name="CityScene", seed=23, dusk=False):
     else:
         sky, horizon, fog, ambient = "#ec7c4e", "#ffd7a2", "#f8c99c", "#8786a8"
         light = sun((36, -22, 0), "#ffdcb8", 0.74, 0.64)
-        ground, bed = "#bbbccf", "#b1b2c6"
+        ground, bed = "#bcb3d4", "#b2aaca"
         bricks = ["#b5543d", "#a24a36", "#c4664a"]
         creams = ["#eedcb8", "#e5d0a6", "#f2e6cc"]
         far_bricks, far_creams = ["#b0644f", "#9c5a4a"], ["#e3caa4", "#d8bf9c"]
@@ -571,7 +571,7 @@ def modern_world(name="ModernCityScene", seed=37):
         camera(),
         sun((50, 20, 0), "#fffaf0", 0.72, 0.64),
         look("#00c6ea", "#a8f3f2", "#b4f2f2", 30, 900, "#6a8f9f"),
-        *ground_planes("#c9e6e3", 0.2, "#cfe9e6"),
+        *ground_planes("#bcdcd8", 0.2, "#c2e2de"),
         far_root(far),
         group("Dressing", dressing),
     ])
@@ -590,7 +590,7 @@ def crater(name, x, z, radius, rim, floor):
 
 def moon_world(name="MoonScene", seed=41):
     rng = random.Random(seed)
-    regolith, bed = "#c6c5c8", "#bbbabd"
+    regolith, bed = "#e2e1e0", "#d6d5d4"
     far = [far_ground("#a9a8b1")]
     # The blue planet, with land and cloud, high over the horizon.
     px, pz = -38.0, CAMERA_POS[2] + 320
@@ -643,8 +643,8 @@ def moon_world(name="MoonScene", seed=41):
     dressing += along_course(rng, 9, near_crater, near=6.5, far=10, chance=0.5)
     return scene(name, [
         camera(),
-        sun((30, -35, 0), "#f6f5fb", 0.95, 0.82),
-        look("#07040f", "#2c1852", "#1e1338", 60, 1600, "#5d5c64"),
+        sun((30, -35, 0), "#fbfaf6", 0.95, 0.82),
+        look("#07040f", "#2c1852", "#1e1338", 60, 1600, "#605f60"),
         *ground_planes(bed, 0.4, regolith),
         far_root(far),
         group("Dressing", dressing),

@@ -51,7 +51,7 @@ const WorldCase kThemes[] = {
      [](const Rgb& c) { return c.luma() > 0.8f && c.b >= c.r; }},
     {"City",
      "CityScene",
-     {"1.Scene Resources/CityScene/", "#b9b9ca", "#e0873f"},
+     {"1.Scene Resources/CityScene/", "#b8b1cc", "#e0873f"},
      "evening orange",
      [](const Rgb& c) { return c.r > c.b + 0.25f && c.r > 0.75f; },
      "grey-lilac asphalt snow",
@@ -67,7 +67,7 @@ const WorldCase kThemes[] = {
      [](const Rgb& c) { return c.luma() > 0.65f && c.g > c.r + 0.04f && c.b > c.r + 0.04f; }},
     {"Moon",
      "MoonScene",
-     {"1.Scene Resources/MoonScene/", "#c4c3c9", "#6a7cff"},
+     {"1.Scene Resources/MoonScene/", "#d8d7d6", "#6a7cff"},
      "black-violet",
      [](const Rgb& c) { return c.luma() < 0.12f && c.b > c.g && c.r > c.g; },
      "pale grey regolith",
@@ -262,7 +262,7 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
     };
     // The sky across the top of the picture, the ground just off the left edge of the road.
     out.sky = img.Average(kWidth / 2, 16, 10);
-    out.ground = at({-8.5f, 0, 15});
+    out.ground = at({-7, 0, 18});
     EXPECT_TRUE(w.sky(out.sky)) << w.scene << ": the sky should be " << w.skyLooks << ", is "
                                 << out.sky.r << " " << out.sky.g << " " << out.sky.b;
     EXPECT_TRUE(w.ground(out.ground))
