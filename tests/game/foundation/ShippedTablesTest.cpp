@@ -17,6 +17,8 @@ namespace {
 struct ShippedTables : ::testing::Test {
     engine::ResourceService resources{PD_TEST_CONTENT_DIR};
     engine::ScopedService<engine::ResourceService> installed{&resources};
+    engine::RandomService random{3};
+    engine::ScopedService<engine::RandomService> installedRandom{&random};
     engine::LogCapture log;
     void SetUp() override { DataManager::Reset(); }
     void TearDown() override {
