@@ -145,7 +145,11 @@ bool App::Init() {
     if (WantsWindow()) {
         std::string error;
         if (!OpenWindow(error)) {
-            Debug::LogError("a window was asked for but OpenGL could not start: " + error);
+            const bool asked = options_.windowRequested || !options_.screenshot.empty();
+            Debug::LogError(std::string(asked ? "a window was asked for"
+                                              : "a display is there (use --headless to run "
+                                                "without a window)") +
+                            " but OpenGL could not start: " + error);
             return false;
         }
     } else {
