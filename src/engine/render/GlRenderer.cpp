@@ -8,7 +8,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlShaderSources.h"
-#include "engine/render/ImageIO.h"
 
 namespace engine {
 
