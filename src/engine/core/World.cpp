@@ -8,7 +8,9 @@
 
 namespace engine {
 
-World* CurrentWorld() { return Service<World>::Get(); }
+World* CurrentWorld() {
+    return Service<World>::Get();
+}
 
 World::ScratchList::ScratchList(World& w)
     : list(w.scratchListsInUse_ < w.scratchLists_.size() ? w.scratchLists_[w.scratchListsInUse_]
@@ -47,7 +49,8 @@ World::~World() {
     // Index loop over a snapshot of the roots: a destroy hook may still create objects.
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (o->IsAlive() && !o->destroyRequested_ && !o->transform().parent()) roots.push_back(o.get());
+        if (o->IsAlive() && !o->destroyRequested_ && !o->transform().parent())
+            roots.push_back(o.get());
     for (GameObject* root : roots) DestroyNow(root);
     invokes_.clear();
     objects_.clear();
@@ -82,7 +85,8 @@ void World::CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool
     // Recursion keeps the walk free of allocations; trees are shallow.
     out.push_back(root);
     for (Transform* child : root->transform().children())
-        if (!skipInactive || child->gameObject()->activeSelf_) CollectSubtree(child->gameObject(), out, skipInactive);
+        if (!skipInactive || child->gameObject()->activeSelf_)
+            CollectSubtree(child->gameObject(), out, skipInactive);
 }
 
 void World::Birth(GameObject* root) {
@@ -149,14 +153,15 @@ bool World::CheckCopyable(const GameObject* original) const {
         const Component& component = *c;
         const ComponentType* type = registry.Find(typeid(component));
         if (!type || !type->clone) {
-            Debug::LogError("Instantiate: cannot copy \"" + original->name() + "\": its component " +
-                            ReadableTypeName(typeid(component)) +
+            Debug::LogError("Instantiate: cannot copy \"" + original->name() +
+                            "\": its component " + ReadableTypeName(typeid(component)) +
                             (type ? " has no copy constructor" : " is not registered"));
             return false;
         }
     }
     for (Transform* child : original->transform().children())
-        if (!child->gameObject()->destroyRequested_ && !CheckCopyable(child->gameObject())) return false;
+        if (!child->gameObject()->destroyRequested_ && !CheckCopyable(child->gameObject()))
+            return false;
     return true;
 }
 
@@ -184,14 +189,16 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap&
         copy->components_.push_back(std::move(clone));
     }
     for (Transform* child : src->transform().children())
-        if (!child->gameObject()->destroyRequested_) CloneTree(child->gameObject(), &copy->transform(), map);
+        if (!child->gameObject()->destroyRequested_)
+            CloneTree(child->gameObject(), &copy->transform(), map);
     return copy;
 }
 
 GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
     if (!original) return nullptr;
     if (!original->IsAlive() || original->destroyRequested_) {
-        Debug::LogError("Instantiate: \"" + original->name() + "\" was destroyed and cannot be copied");
+        Debug::LogError("Instantiate: \"" + original->name() +
+                        "\" was destroyed and cannot be copied");
         return nullptr;
     }
     if (!CheckCopyable(original)) return nullptr;
@@ -207,7 +214,8 @@ GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
     return copy;
 }
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+GameObject* World::Instantiate(const GameObject* original, Transform* parent,
+                               bool worldPositionStays) {
     GameObject* copy = CloneUnborn(original, nullptr);
     if (!copy) return nullptr;
     if (parent) {
@@ -283,7 +291,8 @@ void World::DestroyNow(GameObject* root) {
         for (auto& c : go->components_) Retire(c.get());
         // Out of a parent that lives on (the root, or a child a hook moved away), so no
         // live transform keeps a pointer to memory freed at the end of the frame.
-        if (Transform* parent = go->transform().parent(); parent && !parent->gameObject()->destroyRequested_)
+        if (Transform* parent = go->transform().parent();
+            parent && !parent->gameObject()->destroyRequested_)
             go->transform().Detach();
         go->MarkDead();
         ++deadObjects_;
@@ -295,13 +304,15 @@ GameObject* World::Find(std::string_view path) const {
     std::string_view rootName = path.substr(0, slash);
     for (auto& o : objects_) {
         GameObject* go = o.get();
-        if (!go->IsAlive() || go->destroyRequested_ || !go->born_ || go->transform().parent()) continue;
+        if (!go->IsAlive() || go->destroyRequested_ || !go->born_ || go->transform().parent())
+            continue;
         if (go->name() != rootName) continue;
         if (slash == std::string_view::npos) {
             if (go->activeInHierarchy()) return go;
             continue;
         }
-        if (Transform* t = go->transform().Find(path.substr(slash + 1)); t && t->gameObject()->activeInHierarchy())
+        if (Transform* t = go->transform().Find(path.substr(slash + 1));
+            t && t->gameObject()->activeInHierarchy())
             return t->gameObject();
     }
     return nullptr;
@@ -310,7 +321,8 @@ GameObject* World::Find(std::string_view path) const {
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (o->IsAlive() && !o->destroyRequested_ && o->born_ && !o->transform().parent()) roots.push_back(o.get());
+        if (o->IsAlive() && !o->destroyRequested_ && o->born_ && !o->transform().parent())
+            roots.push_back(o.get());
     return roots;
 }
 
@@ -380,10 +392,13 @@ void World::RunLateUpdate() {
     }
 }
 
-void World::AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay, float repeat) {
+void World::AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay,
+                      float repeat) {
     // A destroyed component has no future calls; a hook of its own may still try.
-    if (!owner || owner->destroyed_ || !owner->IsAlive() || owner->gameObject_->destroyRequested_) return;
-    invokes_.push_back({owner, owner->lifeToken(), key, thunk, clock_.time + std::max(0.0f, delay), repeat, false});
+    if (!owner || owner->destroyed_ || !owner->IsAlive() || owner->gameObject_->destroyRequested_)
+        return;
+    invokes_.push_back({owner, owner->lifeToken(), key, thunk, clock_.time + std::max(0.0f, delay),
+                        repeat, false});
 }
 
 void World::CancelInvoke(const Component* owner, const MethodKey* key) {
@@ -437,12 +452,14 @@ void World::FlushDestroyed() {
             delayedDestroys_[i].due = -1;
             if (GameObject* go = target.Get()) Destroy(go);
         }
-        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.due < 0 || !d.target; });
+        std::erase_if(delayedDestroys_,
+                      [](const DelayedDestroy& d) { return d.due < 0 || !d.target; });
     }
     // Components destroyed on objects that live on.
     for (GameObject* owner : ownersOfDeadComponents_) {
         if (owner->destroyRequested_) continue;  // freed whole below
-        std::erase_if(owner->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        std::erase_if(owner->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
     ownersOfDeadComponents_.clear();
     if (deadObjects_ > 0) {

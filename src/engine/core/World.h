@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CloneMap.h"
 #include "engine/core/Clock.h"
+#include "engine/core/CloneMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -89,7 +89,8 @@ public:
 
     // Invoke plumbing (use Component::Invoke).
     using InvokeThunk = void (*)(Component*, const MethodKey&);
-    void AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay, float repeat);
+    void AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay,
+                   float repeat);
     void CancelInvoke(const Component* owner, const MethodKey* key);
     bool IsInvoking(const Component* owner, const MethodKey& key) const;
 
@@ -164,7 +165,7 @@ private:
     std::vector<Invocation> invokes_;
     bool invokesCancelled_ = false;  // cancelled entries waiting for removal
     std::vector<DelayedDestroy> delayedDestroys_;
-    size_t deadObjects_ = 0;                          // dead objects waiting to be freed
+    size_t deadObjects_ = 0;                           // dead objects waiting to be freed
     std::vector<GameObject*> ownersOfDeadComponents_;  // live objects with dead components
     std::deque<std::vector<GameObject*>> scratchLists_;
     size_t scratchListsInUse_ = 0;
