@@ -42,7 +42,7 @@ public:
 private:
     friend class World;
     using Pair = std::pair<const Object*, Object*>;
-    void Clear() {
+    void clear() {
         pairs_.clear();
         components_.clear();
     }

@@ -12,32 +12,6 @@ World* CurrentWorld() {
     return Service<World>::Get();
 }
 
-World::ScratchList::ScratchList(World& w)
-    : list(w.scratchListsInUse_ < w.scratchLists_.size() ? w.scratchLists_[w.scratchListsInUse_]
-                                                         : w.scratchLists_.emplace_back()),
-      world_(w) {
-    ++world_.scratchListsInUse_;
-    list.clear();
-}
-
-World::ScratchList::~ScratchList() {
-    list.clear();
-    --world_.scratchListsInUse_;
-}
-
-World::ScratchCloneMap::ScratchCloneMap(World& w)
-    : map(w.scratchMapsInUse_ < w.scratchMaps_.size() ? w.scratchMaps_[w.scratchMapsInUse_]
-                                                      : w.scratchMaps_.emplace_back()),
-      world_(w) {
-    ++world_.scratchMapsInUse_;
-    map.Clear();
-}
-
-World::ScratchCloneMap::~ScratchCloneMap() {
-    map.Clear();
-    --world_.scratchMapsInUse_;
-}
-
 World::World() {
     invokes_.reserve(64);
     updateList_.reserve(1024);
@@ -92,15 +66,15 @@ void World::CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool
 void World::Birth(GameObject* root) {
     if (!root || root->born_ || root->destroyRequested_) return;
     // Register first, so the update order is the depth-first creation order.
-    ScratchList order(*this);
-    CollectSubtree(root, order.list, false);
-    std::erase_if(order.list, [](GameObject* go) { return go->born_; });
-    for (GameObject* go : order.list) {
+    ScratchList order(scratchLists_);
+    CollectSubtree(root, order.value, false);
+    std::erase_if(order.value, [](GameObject* go) { return go->born_; });
+    for (GameObject* go : order.value) {
         go->born_ = true;
         for (auto& c : go->components_)
             if (!c->destroyed_) Register(c.get());
     }
-    for (GameObject* go : order.list)
+    for (GameObject* go : order.value)
         if (!go->destroyRequested_ && go->activeInHierarchy()) AwakeAndEnable(go);
 }
 
@@ -131,11 +105,11 @@ void World::DisableComponent(Component* c) {
 void World::SyncActivation(GameObject* root) {
     if (!root->born_ || root->destroyRequested_) return;
     // Children switched off themselves are inactive before and after: leave them out.
-    ScratchList subtree(*this);
-    CollectSubtree(root, subtree.list, true);
+    ScratchList subtree(scratchLists_);
+    CollectSubtree(root, subtree.value, true);
     // Each object is brought in line with its state at the moment it is reached, so a
     // hook that switches or moves another object of the subtree is respected.
-    for (GameObject* go : subtree.list) {
+    for (GameObject* go : subtree.value) {
         if (!go->born_ || go->destroyRequested_) continue;
         if (go->activeInHierarchy()) {
             AwakeAndEnable(go);
@@ -202,8 +176,8 @@ GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
         return nullptr;
     }
     if (!CheckCopyable(original)) return nullptr;
-    ScratchCloneMap scratch(*this);
-    CloneMap& map = scratch.map;
+    ScratchCloneMap scratch(scratchMaps_);
+    CloneMap& map = scratch.value;
     GameObject* copy = CloneTree(original, nullptr, map);
     map.Seal();
     for (auto& [component, type] : map.components())
@@ -268,8 +242,8 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* root) {
     if (root->destroyRequested_) return;
-    ScratchList subtree(*this);
-    std::vector<GameObject*>& order = subtree.list;
+    ScratchList subtree(scratchLists_);
+    std::vector<GameObject*>& order = subtree.value;
     CollectSubtree(root, order, false);
     // Marked first: finds skip them, a second Destroy from a hook does nothing and no
     // delayed call is pending or accepted while the hooks run.

@@ -115,31 +115,41 @@ private:
     template <class Fn>
     void ForEachLive(Fn&& fn) const;
 
-    // Reusable lists for tree walks, one per nesting level (a hook may start another
-    // walk), so activation changes and copies allocate nothing once warm. A deque keeps
-    // the outer levels in place while a deeper one is added.
-    class ScratchList {
+    // Reusable scratch values (lists for tree walks, maps for copies), one per nesting
+    // level because a hook may start another walk or copy, so activation changes and
+    // copies allocate nothing once warm. A deque keeps the outer levels in place while a
+    // deeper one is added. A lease hands out the next level, cleared, and gives it back.
+    template <class T>
+    class ScratchStack {
     public:
-        explicit ScratchList(World& w);
-        ~ScratchList();
-        ScratchList(const ScratchList&) = delete;
-        ScratchList& operator=(const ScratchList&) = delete;
-        std::vector<GameObject*>& list;
+        class Lease {
+        public:
+            explicit Lease(ScratchStack& stack)
+                : value(stack.inUse_ < stack.levels_.size() ? stack.levels_[stack.inUse_]
+                                                            : stack.levels_.emplace_back()),
+                  stack_(stack) {
+                ++stack_.inUse_;
+                value.clear();
+            }
+            ~Lease() {
+                value.clear();
+                --stack_.inUse_;
+            }
+            Lease(const Lease&) = delete;
+            Lease& operator=(const Lease&) = delete;
+            T& value;
+
+        private:
+            ScratchStack& stack_;
+        };
 
     private:
-        World& world_;
+        std::deque<T> levels_;
+        size_t inUse_ = 0;
     };
-    class ScratchCloneMap {
-    public:
-        explicit ScratchCloneMap(World& w);
-        ~ScratchCloneMap();
-        ScratchCloneMap(const ScratchCloneMap&) = delete;
-        ScratchCloneMap& operator=(const ScratchCloneMap&) = delete;
-        CloneMap& map;
+    using ScratchList = ScratchStack<std::vector<GameObject*>>::Lease;
+    using ScratchCloneMap = ScratchStack<CloneMap>::Lease;
 
-    private:
-        World& world_;
-    };
     // Pre-order list of `root` and its descendants; with `skipInactive`, children that
     // are themselves switched off are left out with their subtrees.
     static void CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool skipInactive);
@@ -167,10 +177,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     size_t deadObjects_ = 0;                           // dead objects waiting to be freed
     std::vector<GameObject*> ownersOfDeadComponents_;  // live objects with dead components
-    std::deque<std::vector<GameObject*>> scratchLists_;
-    size_t scratchListsInUse_ = 0;
-    std::deque<CloneMap> scratchMaps_;
-    size_t scratchMapsInUse_ = 0;
+    ScratchStack<std::vector<GameObject*>> scratchLists_;
+    ScratchStack<CloneMap> scratchMaps_;
     SceneLoader sceneLoader_;
     std::string activeScene_;
     uint64_t transformWrites_ = 0;
