@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <nlohmann/json.hpp>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
