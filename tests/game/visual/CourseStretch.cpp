@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/foundation/ConstantVar.h"
@@ -12,13 +11,13 @@ namespace visual_test {
 namespace {
 
 void AddPiece(engine::World& world, const std::string& name, int layer, engine::Vec3 position,
-              nlohmann::json mesh, const std::string& color) {
+              const nlohmann::json& mesh, const std::string& color) {
     engine::GameObject* go = world.CreateObject(name);
     go->SetLayer(layer);
     go->transform().SetPosition(position);
     auto* renderer = go->AddComponent<engine::MeshRenderer>();
-    renderer->meshDescription = std::move(mesh);
-    renderer->materialDescription = {{"color", color}};
+    renderer->meshDescription = engine::AssetDescription(mesh);
+    renderer->materialDescription = engine::AssetDescription(nlohmann::json{{"color", color}});
     world.Birth(go);
 }
 

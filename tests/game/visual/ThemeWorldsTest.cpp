@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "VisualTest.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/Light.h"
@@ -272,8 +273,7 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
 }
 
 TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
-    if (!visual_test::HaveDisplay())
-        GTEST_SKIP() << "no display: run under xvfb-run to render the themed worlds";
+    PD_REQUIRE_DISPLAY_OR_SKIP();
     std::vector<Rendered> seen;
     for (const WorldCase& w : kThemes) {
         SCOPED_TRACE(w.scene);
@@ -291,8 +291,7 @@ TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
 }
 
 TEST(ThemeWorldsVisual, TheBonusAndSwitchedWorldsRenderTheirLook) {
-    if (!visual_test::HaveDisplay())
-        GTEST_SKIP() << "no display: run under xvfb-run to render the themed worlds";
+    PD_REQUIRE_DISPLAY_OR_SKIP();
     for (const WorldCase& w : kOtherWorlds) {
         SCOPED_TRACE(w.scene);
         Rendered r;

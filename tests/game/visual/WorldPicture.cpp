@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/render/RenderComponents.h"
 #include "game/GameComponents.h"
@@ -47,12 +46,6 @@ WorldScene::WorldScene() {
     engine::RegisterRenderComponents();
     game::RegisterGameComponents();
     assets.SetContentRoot(PD_TEST_CONTENT_DIR);
-}
-
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
 }
 
 }  // namespace visual_test

@@ -47,7 +47,4 @@ struct WorldScene {
     bool Load(std::string_view sceneName) { return resources.LoadScene(world, sceneName); }
 };
 
-// True when a display is there to render on (else the visual tests skip).
-bool HaveDisplay();
-
 }  // namespace visual_test
