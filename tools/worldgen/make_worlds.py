@@ -6,8 +6,9 @@ course, far shapes that ride ahead of the camera and some dressing along the cou
 The course itself (road, decoration and content pieces) is not here: the course
 generator lays it at run time.
 
-The numbers are placed in picture terms: the race camera sits at a rider's eye and
-the world bends down with distance, so the ground meets the sky about 35 units ahead.
+The numbers are placed in picture terms: the race camera follows behind and above the
+rider and the world bends down with distance, so the ground meets the sky some 40 units
+ahead.
 Anything further away shows only as far as it rises above that bent horizon, and
 `Rise` works out how tall a far shape has to be to reach a given height in the picture.
 
@@ -181,15 +182,17 @@ def ground_planes(color, jitter, side_color=None, alternate=None):
 
     Under `GreenPlanes` (which lays child i at Z = 10 i): side strips, left on even
     children and right on odd ones, each 20 long, faceted by `jitter`; their edges stay
-    flat so they join. Below them a flat sheet under the road line."""
+    flat so they join. Between them a flat bed just under the road line."""
     side_color = side_color or color
     children = []
     count = int(COURSE_END / 10) + 2
     for i in range(count):
         left = i % 2 == 0
         seed = 1 + (i // 2) % 4
+        # Lowered by the jitter, so no facet rises above the road line.
         mesh = {"primitive": "plane", "size": [90, 20], "subdivisions": [30, 8],
-                "jitter": jitter, "seed": seed, "center": [-50.5 if left else 50.5, -0.12, 0]}
+                "jitter": jitter, "seed": seed,
+                "center": [-50.5 if left else 50.5, -max(0.12, jitter), 0]}
         tint = alternate if alternate and (i // 2) % 2 else side_color
         children.append(mesh_obj("Plane%02d" % i, (0, 0, 10 * i), mesh, tint, shadows=False))
     strip = mesh_obj("RoadBed", (0, 0, COURSE_END / 2 - 40),
@@ -634,7 +637,7 @@ def moon_world(name="MoonScene", seed=41):
                          rng.choice(["#a3a2ab", "#9a99a3", "#b0afb7"]),
                          rot=(rng.uniform(0, 40), rng.uniform(0, 360), 0), scale=(1.2, 0.8, 1))]
 
-    dressing = along_course(rng, 12, place, near=9, far=24, chance=0.75)
+    dressing = along_course(rng, 12, place, near=11, far=24, chance=0.75)
 
     def near_crater(side, x, z, i):
         r = rng.uniform(1.5, 3.2)
@@ -683,7 +686,7 @@ def bonus_world(name="BonusScene", seed=53):
         k = rng.random()
         if k < 0.5:
             r = rng.uniform(2.2, 3.4)
-            return coin("Coin%03d" % i, (side * (abs(x) + r * 0.2), r + 0.6, z), r,
+            return coin("Coin%03d" % i, (side * (abs(x) + r), r + 0.6, z), r,
                         yaw=rng.uniform(-30, 30))
         # A gift box with a ribbon both ways.
         s = rng.uniform(2.5, 4.5)
@@ -697,7 +700,7 @@ def bonus_world(name="BonusScene", seed=53):
                 mesh_obj("Gift%03dRibbonB" % i, (bx, s / 2, z), box((s + 0.04, s + 0.04, s * 0.22)),
                          ribbon, rot=(0, yaw, 0))]
 
-    dressing = along_course(rng, 11, place, near=8.5, far=20, chance=0.7)
+    dressing = along_course(rng, 11, place, near=11, far=22, chance=0.7)
     return scene(name, [
         camera(),
         sun((42, 25, 0), "#fff1d2", 0.8, 0.62),
@@ -789,7 +792,7 @@ def space_world(name="chengShi_2_2", seed=71):
                                 unlit=True))
         return out
 
-    dressing = along_course(rng, 13, place, near=10, far=26, chance=0.7)
+    dressing = along_course(rng, 13, place, near=11, far=26, chance=0.7)
     return scene(name, [
         camera(),
         sun((34, 30, 0), "#ffe2f6", 0.85, 0.75),
