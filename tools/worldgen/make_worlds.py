@@ -34,6 +34,9 @@ ASPECT = 540.0 / 960.0
 # The far shapes' root rides at this offset from the camera's Z (and this X and Y).
 FAR_ROOT = (3.5, -123.0, CAMERA_POS[2] + 371.0)
 COURSE_END = 640.0  # the course runs to about 585; the finish camera looks a bit further
+# The decoration pieces beside the road reach out to about |x| = 20; the worlds' own
+# dressing stands beyond them.
+DRESS_NEAR = 22.0
 
 
 # ---------------------------------------------------------------------------- picture maths
@@ -319,14 +322,14 @@ def snow_world(name="SnowScene", seed=11):
     while z < COURSE_END:
         for side in (-1, 1):
             if rng.random() < 0.8:
-                x = side * rng.uniform(13, 34)
-                s = rng.uniform(1.6, 2.6)
+                x = side * rng.uniform(DRESS_NEAR, DRESS_NEAR + 22)
+                s = rng.uniform(2.0, 3.2)
                 dressing += pine("Pine%03d" % i, (x, 0, z + rng.uniform(-4, 4)), s, rng)
                 i += 1
         if rng.random() < 0.5:
             side = rng.choice([-1, 1])
             r = rng.uniform(4, 7)
-            dressing.append(mesh_obj("Drift%03d" % i, (side * (16 + r * 1.6 + rng.uniform(0, 20)),
+            dressing.append(mesh_obj("Drift%03d" % i, (side * (DRESS_NEAR + r * 1.6 + rng.uniform(0, 20)),
                                                       -0.6, z + rng.uniform(-6, 6)),
                                      sphere(r, 8, 5), "#eef4fb", scale=(1.6, 0.35, 1.0)))
             i += 1
@@ -492,13 +495,13 @@ def city_world(name="CityScene", seed=23, dusk=False):
                          "#ffc9a8", rng)
 
     def place(side, x, z, i):
-        w, d, h = rng.uniform(7, 11), rng.uniform(8, 14), rng.uniform(6.5, 14)
+        w, d, h = rng.uniform(7, 11), rng.uniform(8, 14), rng.uniform(8, 17)
         x = side * (abs(x) + w / 2)
         body = rng.choice(bricks if rng.random() < 0.6 else creams)
         trim = rng.choice(creams) if body in bricks else rng.choice(bricks)
         return house("House%03d" % i, x, z, w, d, h, body, roof, window, rng, trim=trim)
 
-    dressing = along_course(rng, 13, place, near=13, far=19, chance=0.9)
+    dressing = along_course(rng, 13, place, near=DRESS_NEAR, far=DRESS_NEAR + 6, chance=0.9)
     return scene(name, [
         camera(),
         light,
@@ -552,7 +555,7 @@ def modern_world(name="ModernCityScene", seed=37):
 
     def place(side, x, z, i):
         w = rng.uniform(6, 10)
-        h = rng.uniform(14, 34)
+        h = rng.uniform(18, 40)
         x = side * (abs(x) + w / 2)
         body = rng.choice(glass if rng.random() < 0.55 else whites)
         neon = rng.choice(neons)
@@ -569,7 +572,7 @@ def modern_world(name="ModernCityScene", seed=37):
                             neon, shadows=False, unlit=True))
         return out
 
-    dressing = along_course(rng, 16, place, near=16, far=30, chance=0.85)
+    dressing = along_course(rng, 16, place, near=DRESS_NEAR, far=DRESS_NEAR + 14, chance=0.85)
     return scene(name, [
         camera(),
         sun((50, 20, 0), "#fffaf0", 0.72, 0.64),
@@ -621,7 +624,7 @@ def moon_world(name="MoonScene", seed=41):
             return crater("Crater%03d" % i, side * (abs(x) + r), z, r, "#cdccd1", "#a3a2aa")
         if k < 0.72:
             # A dome of the base, with a lit band and an antenna.
-            r = rng.uniform(5, 9)
+            r = rng.uniform(6, 11)
             dx = side * (abs(x) + r)
             out = [mesh_obj("Dome%03d" % i, (dx, 0, z), sphere(r, 14, 10), "#e9ecf4"),
                    mesh_obj("Dome%03dRing" % i, (dx, 0.5, z), cyl(r * 1.04, 1.0, 14), "#8d93ab"),
@@ -637,13 +640,7 @@ def moon_world(name="MoonScene", seed=41):
                          rng.choice(["#a3a2ab", "#9a99a3", "#b0afb7"]),
                          rot=(rng.uniform(0, 40), rng.uniform(0, 360), 0), scale=(1.2, 0.8, 1))]
 
-    dressing = along_course(rng, 12, place, near=11, far=24, chance=0.75)
-
-    def near_crater(side, x, z, i):
-        r = rng.uniform(1.5, 3.2)
-        return crater("SmallCrater%03d" % i, side * (abs(x) + 1.45 * r), z, r, "#d0cfd4", "#a6a5ad")
-
-    dressing += along_course(rng, 9, near_crater, near=6.5, far=10, chance=0.5)
+    dressing = along_course(rng, 12, place, near=DRESS_NEAR, far=DRESS_NEAR + 16, chance=0.75)
     return scene(name, [
         camera(),
         sun((30, -35, 0), "#fbfaf6", 0.95, 0.82),
@@ -685,11 +682,11 @@ def bonus_world(name="BonusScene", seed=53):
     def place(side, x, z, i):
         k = rng.random()
         if k < 0.5:
-            r = rng.uniform(2.2, 3.4)
+            r = rng.uniform(3, 4.5)
             return coin("Coin%03d" % i, (side * (abs(x) + r), r + 0.6, z), r,
                         yaw=rng.uniform(-30, 30))
         # A gift box with a ribbon both ways.
-        s = rng.uniform(2.5, 4.5)
+        s = rng.uniform(3.5, 6)
         bx = side * (abs(x) + s / 2)
         color, ribbon = rng.choice([("#ff6fae", "#fff1a8"), ("#7fd6ff", "#ff6fae"),
                                     ("#b48cff", "#ffe06a"), ("#6fe0b0", "#ff8fc0")])
@@ -700,7 +697,7 @@ def bonus_world(name="BonusScene", seed=53):
                 mesh_obj("Gift%03dRibbonB" % i, (bx, s / 2, z), box((s + 0.04, s + 0.04, s * 0.22)),
                          ribbon, rot=(0, yaw, 0))]
 
-    dressing = along_course(rng, 11, place, near=11, far=22, chance=0.7)
+    dressing = along_course(rng, 11, place, near=DRESS_NEAR, far=DRESS_NEAR + 12, chance=0.7)
     return scene(name, [
         camera(),
         sun((42, 25, 0), "#fff1d2", 0.8, 0.62),
@@ -728,13 +725,13 @@ def green_world(name="Green", seed=61):
                      "#ffffff", rng)
 
     def place(side, x, z, i):
-        s = rng.uniform(1.6, 2.6)
+        s = rng.uniform(2.0, 3.0)
         tx = side * (abs(x) + s)
         return [mesh_obj("Tree%03dTrunk" % i, (tx, 1.2 * s, z), cyl(0.25 * s, 2.4 * s, 6), "#8a6a4a"),
                 mesh_obj("Tree%03d" % i, (tx, 3.1 * s, z), sphere(1.5 * s, 8, 6),
                          rng.choice(["#4f9e55", "#5aab5c", "#48924f"]))]
 
-    dressing = along_course(rng, 18, place, near=13, far=30, chance=0.7)
+    dressing = along_course(rng, 18, place, near=DRESS_NEAR, far=DRESS_NEAR + 18, chance=0.7)
     return scene(name, [
         camera(),
         sun((45, 30, 0), "#fff8ea", 0.78, 0.6),
@@ -783,7 +780,7 @@ def space_world(name="chengShi_2_2", seed=71):
         out = []
         bx = side * (abs(x) + 2)
         for k in range(rng.randint(2, 4)):
-            h = rng.uniform(3, 9)
+            h = rng.uniform(5, 13)
             out.append(mesh_obj("Crystal%03d_%d" % (i, k), (bx + rng.uniform(-2, 2), h * 0.4,
                                                           z + rng.uniform(-2, 2)),
                                 cone(h * 0.22, h, rng.choice([4, 5, 6])),
@@ -792,7 +789,7 @@ def space_world(name="chengShi_2_2", seed=71):
                                 unlit=True))
         return out
 
-    dressing = along_course(rng, 13, place, near=11, far=26, chance=0.7)
+    dressing = along_course(rng, 13, place, near=DRESS_NEAR, far=DRESS_NEAR + 16, chance=0.7)
     return scene(name, [
         camera(),
         sun((34, 30, 0), "#ffe2f6", 0.85, 0.75),

@@ -17,7 +17,7 @@ struct CourseLook {
 
 // Lays the first stretch of course, from the start line about 60 units down, into
 // `world`. Until the themed road pieces are in, it is a stand-in: a flat road on the
-// ground layer as wide as the steering range allows, with a low and a steep ramp.
+// ground layer as wide as the road pieces (16), with a low and a steep ramp.
 void PlaceCourseStretch(engine::World& world, engine::ResourceService& resources,
                         const CourseLook& look);
 

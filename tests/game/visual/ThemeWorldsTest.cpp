@@ -261,9 +261,10 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
         Vec3 p = camera->WorldToScreenPointBent(world, curve);
         return img.Average(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y), 4);
     };
-    // The sky across the top of the picture, the ground just off the left edge of the road.
+    // The sky across the top of the picture, the world's ground just past the left edge of
+    // the road (the road pieces are 16 wide).
     out.sky = img.Average(kWidth / 2, 16, 10);
-    out.ground = at({-7, 0, 18});
+    out.ground = at({-10, 0, 30});
     EXPECT_TRUE(w.sky(out.sky)) << w.scene << ": the sky should be " << w.skyLooks << ", is "
                                 << out.sky.r << " " << out.sky.g << " " << out.sky.b;
     EXPECT_TRUE(w.ground(out.ground))
