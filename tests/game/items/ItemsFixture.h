@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -140,11 +141,12 @@ struct ItemsFixture : ::testing::Test {
         return n;
     }
 
-    // One frame as the app runs it.
-    void Frame(float dt = kFrame) {
+    // One frame as the app runs it; `events` is the input arriving during the frame.
+    void Frame(float dt = kFrame, const std::function<void()>& events = {}) {
         engine::Clock& clock = world->clock();
         clock.BeginFrame(dt);
         input.BeginFrame();
+        if (events) events();
         const int steps = clock.TakeFixedSteps();
         for (int i = 0; i < steps; ++i) {
             world->RunFixedUpdate();
