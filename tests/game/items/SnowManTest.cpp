@@ -130,3 +130,20 @@ TEST_F(SnowManFixture, ReusedBeforeItHidItStaysStanding) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of a snowman that has already stood once (a pool that copies a live one) looks
+// after its own pieces, not the original's.
+TEST_F(SnowManFixture, ACopyStandsItsOwnPiecesUp) {
+    GameObject* copy = world->Instantiate(snow);
+    ASSERT_NE(copy, nullptr);
+    engine::Transform* copyHead = copy->transform().Find("Body/Head");
+    copyHead->SetLocalPosition(Vec3(9, 9, 9));
+    head->SetLocalPosition(Vec3(-9, -9, -9));
+    copy->GetComponent<ContentItem>()->Init();
+    EXPECT_EQ(copyHead->localPosition(), Vec3(0, 1.5f, 0));
+    EXPECT_EQ(head->localPosition(), Vec3(-9, -9, -9)) << "the original is left alone";
+}
+
+}  // namespace
