@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/bus/MessageBus.h"
@@ -24,7 +25,9 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/tween/TweenManager.h"
 #include "game/GameComponents.h"
@@ -46,6 +49,8 @@ struct ItemsFixture : ::testing::Test {
     engine::ScopedService<engine::InputService> installedInput{&input};
     engine::ShaderGlobals shaderGlobals;
     engine::ScopedService<engine::ShaderGlobals> installedShaderGlobals{&shaderGlobals};
+    engine::RenderScene renderScene;
+    engine::ScopedService<engine::RenderScene> installedRenderScene{&renderScene};
     engine::NullAudio audio;
     engine::ScopedService<engine::AudioService> installedAudio{&audio};
     engine::SettingOverrides settings;
@@ -53,6 +58,10 @@ struct ItemsFixture : ::testing::Test {
     std::filesystem::path root;
     std::unique_ptr<engine::ResourceService> resources;
     std::unique_ptr<engine::ScopedService<engine::ResourceService>> installedResources;
+    std::unique_ptr<engine::RenderAssets> renderAssets;
+    std::unique_ptr<engine::ScopedService<engine::RenderAssets>> installedRenderAssets;
+    std::unique_ptr<engine::AnimationLibrary> animations;
+    std::unique_ptr<engine::ScopedService<engine::AnimationLibrary>> installedAnimations;
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::ScopedService<engine::World>> installedWorld;
     std::unique_ptr<engine::ScopedService<engine::Clock>> installedClock;
@@ -77,12 +86,22 @@ struct ItemsFixture : ::testing::Test {
         resources = std::make_unique<engine::ResourceService>(root);
         installedResources =
             std::make_unique<engine::ScopedService<engine::ResourceService>>(resources.get());
+        renderAssets = std::make_unique<engine::RenderAssets>(root.string());
+        installedRenderAssets =
+            std::make_unique<engine::ScopedService<engine::RenderAssets>>(renderAssets.get());
+        animations = std::make_unique<engine::AnimationLibrary>(resources.get());
+        installedAnimations =
+            std::make_unique<engine::ScopedService<engine::AnimationLibrary>>(animations.get());
         Relaunch();
     }
     void TearDown() override {
         installedClock.reset();
         installedWorld.reset();
         world.reset();
+        installedAnimations.reset();
+        animations.reset();
+        installedRenderAssets.reset();
+        renderAssets.reset();
         installedResources.reset();
         resources.reset();
         std::error_code ec;

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderGlobals.h"
@@ -153,8 +155,8 @@ TEST_F(LookFixture, TheGradientToolSetsTheAngleOfEveryNamedMaterial) {
     auto renderer = [this](const char* color) {
         GameObject* go = world->CreateObject("Slope");
         auto* r = go->AddComponent<engine::MeshRenderer>();
-        r->meshDescription = {{"primitive", "box"}};
-        r->materialDescription = {{"color", color}};
+        r->meshDescription = engine::AssetDescription(nlohmann::json{{"primitive", "box"}});
+        r->materialDescription = engine::AssetDescription(nlohmann::json{{"color", color}});
         world->Birth(go);
         return r;
     };
