@@ -1,13 +1,10 @@
-// The themed worlds: every world scene loads cleanly and has what the race needs (a
-// "Main Camera", a sun with shadows, its sky and fog, far shapes riding with the camera,
-// ground laid where the ground planes put it); and, under a display, each world renders
-// with its own sky and ground colours, and the four themes cannot be told apart by
-// neither.
+// The themed worlds: every world scene loads without a warning and has what the race
+// needs (a "Main Camera", a sun with shadows, its sky and fog, far shapes riding with the
+// camera, ground laid where the ground planes put it); and, under a display, each world renders
+// with its own sky and ground colours, and no two of the four themes share either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,8 @@
 #include "engine/render/RenderSceneToPng.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderGlobals.h"
+#include "game/course/FarMountains.h"
+#include "game/course/GreenPlanes.h"
 #include "game/visual/CourseStretch.h"
 #include "game/visual/WorldPicture.h"
 
@@ -114,39 +113,14 @@ std::vector<const WorldCase*> AllWorlds() {
     return all;
 }
 
-nlohmann::json ReadSceneFile(const std::string& scene) {
-    std::ifstream in(std::string(PD_TEST_CONTENT_DIR) + "/scenes/" + scene + ".json");
-    return nlohmann::json::parse(in, nullptr, true, true);
-}
-
-const nlohmann::json* FindComponent(const nlohmann::json& object, const std::string& type) {
-    auto components = object.find("components");
-    if (components == object.end()) return nullptr;
-    for (const auto& c : *components)
-        if (c.value("type", "") == type) return &c;
-    return nullptr;
-}
-
-// Components of the world look whose code is written alongside: until it is registered
-// the loader reports their entries as unknown, and nothing else may be reported.
-bool IsAwaitedComponentLine(const std::string& line) {
-    for (const char* type : {"FarMountains", "GreenPlanes"})
-        if (line.find("unknown component type \"" + std::string(type) + "\"") != std::string::npos)
-            return true;
-    return false;
-}
-
 TEST(ThemeWorlds, EveryWorldLoadsWithoutComplaint) {
     for (const WorldCase* w : AllWorlds()) {
         SCOPED_TRACE(w->scene);
         LogCapture log;
         WorldScene s;
         ASSERT_TRUE(s.Load(w->scene));
-        for (const LogCapture::Line& line : log.Lines()) {
-            if (line.level >= LogLevel::Warning) {
-                EXPECT_TRUE(IsAwaitedComponentLine(line.text)) << line.text;
-            }
-        }
+        for (const LogCapture::Line& line : log.Lines())
+            EXPECT_LT(line.level, LogLevel::Warning) << line.text;
     }
 }
 
@@ -178,37 +152,37 @@ TEST(ThemeWorlds, EveryWorldHasACameraASunASkyAndTheBend) {
     }
 }
 
-// Where the far shapes' root and the ground planes are written is where their components
-// put them on the first frame, so the world does not jump when it starts to run.
+// The far shapes and the ground planes are written where their components put them on
+// the first frame, so the world does not jump when it starts to run; and they reach far
+// enough.
 TEST(ThemeWorlds, FarShapesAndGroundPlanesStartWhereTheyRide) {
     for (const WorldCase* w : AllWorlds()) {
         SCOPED_TRACE(w->scene);
-        nlohmann::json file = ReadSceneFile(w->scene);
-        const nlohmann::json* camera = nullptr;
-        const nlohmann::json* far = nullptr;
-        const nlohmann::json* planes = nullptr;
-        for (const auto& o : file["objects"]) {
-            std::string name = o.value("name", "");
-            if (name == "Main Camera") camera = &o;
-            if (FindComponent(o, "FarMountains")) far = &o;
-            if (FindComponent(o, "GreenPlanes")) planes = &o;
-        }
+        WorldScene s;
+        ASSERT_TRUE(s.Load(w->scene));
+        GameObject* camera = s.world.Find("Main Camera");
+        auto* far = s.world.FindObjectOfType<game::FarMountains>();
         ASSERT_TRUE(camera && far);
-        const nlohmann::json* farMountains = FindComponent(*far, "FarMountains");
-        EXPECT_EQ((*farMountains)["fields"].value("cameraTrans", ""), "Main Camera");
-        float cameraZ = (*camera)["position"][2].get<float>();
-        EXPECT_EQ((*far)["position"], nlohmann::json({3.5, -123.0, cameraZ + 371.0}));
-        EXPECT_GE((*far)["children"].size(), 3u) << "far shapes under the root";
+        EXPECT_EQ(far->cameraTrans.Get(), &camera->transform());
+        EXPECT_GE(far->transform().childCount(), 3) << "far shapes under the root";
+        Vec3 farAt = far->transform().position();
 
+        std::vector<Vec3> planesAt;
+        auto* planes = s.world.FindObjectOfType<game::GreenPlanes>();
+        if (planes)
+            for (Transform* child : planes->transform().children())
+                planesAt.push_back(child->position());
+
+        s.Frame();
+        EXPECT_LT(glm::distance(far->transform().position(), farAt), 1e-3f);
         if (planes) {
-            const auto& children = (*planes)["children"];
-            ASSERT_FALSE(children.empty());
-            EXPECT_EQ((*planes)["position"], nlohmann::json({0.0, 0.0, 0.0}));
-            for (size_t i = 0; i < children.size(); ++i)
-                EXPECT_EQ(children[i]["position"], nlohmann::json({0.0, 0.0, 10.0 * i}))
-                    << children[i].value("name", "");
+            ASSERT_EQ(planes->transform().children().size(), planesAt.size());
+            for (size_t i = 0; i < planesAt.size(); ++i)
+                EXPECT_LT(glm::distance(planes->transform().children()[i]->position(), planesAt[i]),
+                          1e-3f)
+                    << planes->transform().children()[i]->gameObject()->name();
             // Together they reach past the finish line and the last course part.
-            EXPECT_GT(10.0 * static_cast<double>(children.size()), 590.0);
+            EXPECT_GT(planesAt.back().z, 590.0f);
         }
     }
 }

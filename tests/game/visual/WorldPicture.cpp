@@ -48,4 +48,12 @@ WorldScene::WorldScene() {
     assets.SetContentRoot(PD_TEST_CONTENT_DIR);
 }
 
+void WorldScene::Frame() {
+    world.clock().BeginFrame(1.0f / 60.0f);
+    world.RunUpdate();
+    world.RunInvokes();
+    world.RunLateUpdate();
+    world.FlushDestroyed();
+}
+
 }  // namespace visual_test

@@ -45,6 +45,8 @@ struct WorldScene {
     // run as in the game) and points the assets at the shipped content.
     WorldScene();
     bool Load(std::string_view sceneName) { return resources.LoadScene(world, sceneName); }
+    // One frame of 1/60 s: updates, delayed calls, late updates, destruction.
+    void Frame();
 };
 
 }  // namespace visual_test
