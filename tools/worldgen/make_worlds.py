@@ -102,8 +102,28 @@ def r3(v):
     return [round(float(a), 3) for a in v]
 
 
+def unit_mesh(mesh):
+    """A primitive as a unit mesh and the scale that makes it the one described: every
+    box (cone, cylinder, sphere) of a world shares one mesh, so they draw together."""
+    kind = mesh.get("primitive")
+    if kind == "box" and "center" not in mesh:
+        return {"primitive": "box", "size": [1, 1, 1]}, mesh["size"]
+    if kind in ("cone", "cylinder"):
+        d, h = 2 * mesh["radius"], mesh["height"]
+        return {"primitive": kind, "radius": 0.5, "height": 1, "segments": mesh["segments"]}, [d, h, d]
+    if kind == "sphere":
+        d = 2 * mesh["radius"]
+        return ({"primitive": "sphere", "radius": 0.5, "segments": mesh["segments"],
+                 "rings": mesh["rings"]}, [d, d, d])
+    return mesh, [1, 1, 1]
+
+
 def mesh_obj(name, pos, mesh, color, rot=None, scale=None, shadows=True, unlit=False,
              mode=None, layer=None, receive=True):
+    mesh, size = unit_mesh(mesh)
+    scale = [a * b for a, b in zip(scale or (1, 1, 1), size)]
+    if all(abs(a - 1) < 1e-9 for a in scale):
+        scale = None
     material = {"color": color}
     if unlit:
         material["shader"] = "unlit"
