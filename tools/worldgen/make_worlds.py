@@ -186,7 +186,7 @@ def camera():
                 "fieldOfView": FOV, "nearClipPlane": 0.3, "farClipPlane": 1200}}]}
 
 
-def sun(rotation, color, intensity, strength, bias=0.25):
+def sun(rotation, color, intensity, strength, bias=0.1):
     return {"name": "Directional Light", "rotation": r3(rotation),
             "components": [{"type": "Light", "fields": {
                 "type": "directional", "color": color, "intensity": intensity,
