@@ -10,7 +10,7 @@ The numbers are placed in picture terms: the race camera follows behind and abov
 rider and the world bends down with distance, so the ground meets the sky some 40 units
 ahead.
 Anything further away shows only as far as it rises above that bent horizon, and
-`Rise` works out how tall a far shape has to be to reach a given height in the picture.
+`rise` works out how tall a far shape has to be to reach a given height in the picture.
 
 Run it from anywhere; it writes next to itself, two folders up. Deterministic: the
 same script writes the same files.
@@ -80,7 +80,7 @@ def horizon_y():
     return max(screen_y((CAMERA_POS[0], 0, CAMERA_POS[2] + d)) for d in range(2, 400))
 
 
-def Rise(x, z, above):
+def rise(x, z, above):
     """World Y at (x, z) that shows `above` (picture heights, 2 = the whole picture)
     over the bent horizon."""
     target = horizon_y() + above
@@ -281,7 +281,7 @@ def peak(name, x, z, above, body, cap, rng, slope=1.3, segments=None, cap_share=
     """A mountain whose top shows `above` (picture heights) over the horizon, its foot
     well below the ground so no bend ever lifts it into view; `slope` is its radius over
     its height. A snow cap of the same slope covers the top `cap_share` of what shows."""
-    top = Rise(x, z, above)
+    top = rise(x, z, above)
     base = -40.0
     h = top - base
     seg = segments or rng.choice([5, 6, 7])
@@ -289,7 +289,7 @@ def peak(name, x, z, above, body, cap, rng, slope=1.3, segments=None, cap_share=
     out = [mesh_obj(name, far_local((x, base + h / 2, z)), cone(h * slope, h, seg), body,
                     rot=(0, yaw, 0), shadows=False)]
     if cap:
-        shows = top - Rise(x, z, 0)
+        shows = top - rise(x, z, 0)
         ch = max(shows * cap_share, 1.0)
         out.append(mesh_obj(name + "Cap", far_local((x, top - ch / 2 + 0.02 * h, z)),
                             cone(ch * slope * 1.02, ch, seg), cap, rot=(0, yaw, 0),
@@ -298,7 +298,7 @@ def peak(name, x, z, above, body, cap, rng, slope=1.3, segments=None, cap_share=
 
 
 def cloud(name, x, z, above, size, color, rng):
-    y = Rise(x, z, above)
+    y = rise(x, z, above)
     parts = []
     n = rng.randint(3, 5)
     for i in range(n):
@@ -327,7 +327,7 @@ def snow_world(name="SnowScene", seed=11):
     for i in range(22):
         x = -120 + i * 11 + rng.uniform(-4, 4)
         z = CAMERA_POS[2] + 110 + rng.uniform(-10, 25)
-        top = Rise(x, z, rng.uniform(0.02, 0.05))
+        top = rise(x, z, rng.uniform(0.02, 0.05))
         h = top + 10
         far.append(mesh_obj("Pines%02d" % i, far_local((x, top - h / 2, z)),
                             cone(h * 0.28, h, 6),
@@ -385,7 +385,7 @@ def stars(rng, count, low, high, colors, spread=220, near=260, far=360):
     for i in range(count):
         x = rng.uniform(-spread, spread)
         z = CAMERA_POS[2] + rng.uniform(near, far)
-        y = Rise(x, z, rng.uniform(low, high))
+        y = rise(x, z, rng.uniform(low, high))
         out.append(mesh_obj("Star%02d" % i, far_local((x, y, z)),
                             sphere(rng.uniform(0.7, 1.5), 5, 3), rng.choice(colors),
                             shadows=False, unlit=True))
@@ -394,7 +394,7 @@ def stars(rng, count, low, high, colors, spread=220, near=260, far=360):
 
 def far_block(name, x, z, width, depth, above, body, roof, rng, windows=None, base=-40.0):
     """A far building whose roof shows `above` over the horizon; its foot below the ground."""
-    top = Rise(x, z, above)
+    top = rise(x, z, above)
     h = top - base
     out = [mesh_obj(name, far_local((x, base + h / 2, z)), box((width, h, depth)), body,
                     shadows=False)]
@@ -403,7 +403,7 @@ def far_block(name, x, z, width, depth, above, body, roof, rng, windows=None, ba
                             box((width + 1.2, 1.2, depth + 1.2)), roof, shadows=False))
     if windows:
         # Rows of lit windows across the face that looks back up the course.
-        shows = top - Rise(x, z, 0)
+        shows = top - rise(x, z, 0)
         rows = max(1, int(shows / 7))
         cols = max(1, int(width / 7))
         for r in range(rows):
@@ -490,7 +490,7 @@ def city_world(name="CityScene", seed=23, dusk=False):
         i += 1
     tower_x, tower_z = -40.0, CAMERA_POS[2] + 250
     far += far_block("ClockTower", tower_x, tower_z, 14, 14, 0.3, far_creams[0], None, rng)
-    top = Rise(tower_x, tower_z, 0.3)
+    top = rise(tower_x, tower_z, 0.3)
     far.append(mesh_obj("ClockFace", far_local((tower_x, top - 9, tower_z - 7.3)),
                         cyl(4.2, 0.6, 12), "#fff4d8" if not dusk else "#ffe9a8", rot=(90, 0, 0),
                         shadows=False, unlit=True))
@@ -498,12 +498,12 @@ def city_world(name="CityScene", seed=23, dusk=False):
                         "#5d6f8a" if not dusk else "#3d4466", rot=(0, 45, 0), shadows=False))
     sx, sz = 95.0, CAMERA_POS[2] + 290
     far += far_block("Church", sx, sz, 18, 22, 0.12, far_bricks[0], roof, rng)
-    stop = Rise(sx, sz, 0.12)
+    stop = rise(sx, sz, 0.12)
     far.append(mesh_obj("Spire", far_local((sx, stop + 22, sz)), cone(6, 44, 6), "#56617a",
                         shadows=False))
     if dusk:
         mz = CAMERA_POS[2] + 330
-        far.append(sky_disc("Moon", (40, Rise(40, mz, 0.36), mz),
+        far.append(sky_disc("Moon", (40, rise(40, mz, 0.36), mz),
                             [disc("Glow", (0, 0, 1), 12.5, "#f7c6c8"),
                              disc("Face", (0, 0, 0), 10, "#fff3d2"),
                              disc("Mare", (-3, 2.5, -0.6), 3, "#efdfbf"),
@@ -546,7 +546,7 @@ def modern_world(name="ModernCityScene", seed=37):
         z = CAMERA_POS[2] + rng.uniform(220, 330)
         above = rng.uniform(0.1, 0.38)
         body = rng.choice(glass if rng.random() < 0.6 else whites)
-        top = Rise(x + w / 2, z, above)
+        top = rise(x + w / 2, z, above)
         base = -40.0
         h = top - base
         cx = x + w / 2
@@ -557,7 +557,7 @@ def modern_world(name="ModernCityScene", seed=37):
             far.append(mesh_obj("Tower%02d" % i, far_local((cx, base + h / 2, z)),
                                 box((w, h, w)), body, shadows=False))
         neon = rng.choice(neons)
-        shows = top - Rise(cx, z, 0)
+        shows = top - rise(cx, z, 0)
         for b in range(rng.randint(1, 3)):
             far.append(mesh_obj("Tower%02dNeon%d" % (i, b),
                                 far_local((cx, top - 3 - b * shows / 3.2, z)),
@@ -627,7 +627,7 @@ def moon_world(name="MoonScene", seed=41):
                                         (12, 8, 3.5, "#f2f6ff")]):
         planet.append(mesh_obj("Patch%d" % k, (dx, dy, -1.5 - k * 0.1), sphere(r, 12, 8), c,
                                scale=(1, 0.75, 0.04), shadows=False, unlit=True))
-    far.append(sky_disc("BluePlanet", (px, Rise(px, pz, 0.34), pz), planet))
+    far.append(sky_disc("BluePlanet", (px, rise(px, pz, 0.34), pz), planet))
     far += stars(rng, 90, 0.08, 0.62, ["#ffffff", "#e6e0ff", "#fff2d6", "#cfe0ff"], spread=260,
                  near=345, far=380)
     # Far crater rims and worn hills.
@@ -695,7 +695,7 @@ def bonus_world(name="BonusScene", seed=53):
     for k, (cx, above, r) in enumerate([(-95, 0.3, 10), (-38, 0.42, 7), (62, 0.28, 9),
                                         (110, 0.44, 7)]):
         z = CAMERA_POS[2] + 280
-        far += coin("SkyCoin%d" % k, (cx, Rise(cx, z, above), z), r, far=True)
+        far += coin("SkyCoin%d" % k, (cx, rise(cx, z, above), z), r, far=True)
     far += stars(rng, 36, 0.12, 0.6, ["#fff6c8", "#ffffff", "#ffd6f0"], spread=240, near=300,
                  far=380)
 
@@ -735,7 +735,7 @@ def green_world(name="Green", seed=61):
     for i in range(12):
         x = -230 + i * 42 + rng.uniform(-10, 10)
         z = CAMERA_POS[2] + rng.uniform(250, 340)
-        top = Rise(x, z, rng.uniform(0.05, 0.12))
+        top = rise(x, z, rng.uniform(0.05, 0.12))
         r = rng.uniform(50, 80)
         far.append(mesh_obj("Hill%02d" % i, far_local((x, top - r * 0.5, z)), sphere(r, 12, 8),
                             rng.choice(["#79b577", "#6cab6d", "#8cc487"]), scale=(1.6, 0.5, 0.6),
@@ -787,7 +787,7 @@ def space_world(name="chengShi_2_2", seed=71):
             giant.append(mesh_obj("Ring%d_%02d" % (radius, k), (x, y, 3 if math.sin(a) > 0 else -3),
                                   box((math.hypot(dx, dy) * 2 * math.pi / pieces * 1.2, 2.6, 0.3)), color,
                                   rot=(0, 0, angle), shadows=False, unlit=True))
-    far.append(sky_disc("RingedGiant", (gx, Rise(gx, gz, 0.3), gz), giant))
+    far.append(sky_disc("RingedGiant", (gx, rise(gx, gz, 0.3), gz), giant))
     far += stars(rng, 80, 0.08, 0.6, ["#ffffff", "#d8ccff", "#c8f4ff", "#ffd8f4"], spread=260,
                  near=345, far=380)
     for i, x in enumerate([-210, -150, -95, -40, 15, 70, 130, 190]):
