@@ -2,6 +2,7 @@
 
 #include "engine/bus/Messenger.h"
 #include "engine/input/Input.h"
+#include "game/course/SceneGenerateManager.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/services/Platform.h"
 
@@ -20,8 +21,9 @@ void GameController::Start() {
 
 void GameController::RestartGame() {
     isRestarting = true;
-    // The race input surface closes, the course is rebuilt from its beginning and the
-    // trails despawn here, by the managers that own them.
+    // The race input surface closes and the trails despawn here, by the managers that
+    // own them. The course is rebuilt from its beginning first.
+    if (SceneGenerateManager* course = SceneGenerateManager::Instance()) course->ResetToBegin();
     CancelInvoke(this, &GameController::RestartGameMethod);
     CancelInvoke(this, &GameController::OpenInputReceiver);
     Invoke(this, &GameController::RestartGameMethod, RestartStepDelay);
