@@ -26,6 +26,9 @@ struct FinishFixture : items_test::ItemsFixture {
 
     // The managers and a world scene with its sun and finish line, under a camera view.
     void Build(View view, float levelLength = 500) {
+        // The course manager makes the level's key from its template when it wakes.
+        Write("resources/1.Scene Resources/_ContentItem/TY_yaoShi.json",
+              R"({"name": "TY_yaoShi"})");
         log.Clear();
         Relaunch();
         GameObject* managers = world->CreateObject("Managers");

@@ -37,10 +37,15 @@ struct ThemeFixture : items_test::ItemsFixture {
         run = managers->AddComponent<GameController>();
         run->isGreenBg = false;
         course = managers->AddComponent<SceneGenerateManager>();
-        course->scenePath = {{Theme::Snow, "SnowScene"},
-                             {Theme::City, "CityScene"},
-                             {Theme::ModernCityScene, "ModernCityScene"},
-                             {Theme::Moon, "MoonScene"}};
+        auto path = [](Theme theme, const char* scene) {
+            SceneGenerateManager::Path p;
+            p.themeType = theme;
+            p.sceneName = scene;
+            return p;
+        };
+        course->scenePath = {path(Theme::Snow, "SnowScene"), path(Theme::City, "CityScene"),
+                             path(Theme::ModernCityScene, "ModernCityScene"),
+                             path(Theme::Moon, "MoonScene")};
         levels = managers->AddComponent<LevelManager>();
         themes = managers->AddComponent<SceneThemeController>();
         if (adjust) adjust();
