@@ -495,9 +495,13 @@ private:
         tf.dz = e.value("dz", 0.0f);
         Layout layout;
         layout.hideNearFinish = e.value("hideNearFinish", pattern.value("hideNearFinish", false));
-        for (const json& line : pattern.at("lines")) ExpandLine(layout, line, roles, tf);
+        // An entry may recast roles for its own piece ("roles": {"obstacle": "Box"}).
+        json own = roles;
+        json recast = e.value("roles", json::object());
+        for (auto& [role, item] : recast.items()) own[role] = item;
+        for (const json& line : pattern.at("lines")) ExpandLine(layout, line, own, tf);
         for (const json& extra : e.value("extra", json::array()))
-            ExpandLine(layout, extra, roles, tf);
+            ExpandLine(layout, extra, own, tf);
         for (const json& s : pattern.value("shapes", json::array())) {
             json shape = s;
             Vec3 at = tf.Apply(ReadVec(s, "at", {0, 0, 0}));
