@@ -20,7 +20,6 @@
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
 
-
 namespace {
 
 using namespace engine;

@@ -12,7 +12,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-
 namespace {
 
 // An engine object, so every delivery also checks its owner is alive.

@@ -16,7 +16,6 @@
 #include "engine/core/Core.h"
 #include "game/foundation/Pool.h"
 
-
 namespace {
 
 using game::Pool;
@@ -72,18 +71,22 @@ void PoolSteadyRecycle(benchmark::State& state, const std::string& prefab) {
         frame();
         ++frames;
     }
-    state.counters["allocations_per_frame"] = static_cast<double>(AllocationCount() - before) /
-                                              static_cast<double>(frames ? frames : 1);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
     std::error_code ec;
     fs::remove_all(root, ec);
 }
 
-void BM_PoolSteadyRecycle(benchmark::State& state) { PoolSteadyRecycle(state, R"({"name": "Spark"})"); }
+void BM_PoolSteadyRecycle(benchmark::State& state) {
+    PoolSteadyRecycle(state, R"({"name": "Spark"})");
+}
 BENCHMARK(BM_PoolSteadyRecycle);
 
 // The same with a 40-object piece: switching a tree off and on and moving it home
 // must not allocate either.
-void BM_PoolSteadyRecycleFortyObjects(benchmark::State& state) { PoolSteadyRecycle(state, FortyObjectPrefab()); }
+void BM_PoolSteadyRecycleFortyObjects(benchmark::State& state) {
+    PoolSteadyRecycle(state, FortyObjectPrefab());
+}
 BENCHMARK(BM_PoolSteadyRecycleFortyObjects);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderGlobals.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 
@@ -37,6 +41,14 @@ namespace {
 struct RaceScene {
     World world;
     ScopedService<World> installed{&world};
+    RenderScene scene;
+    ScopedService<RenderScene> installedScene{&scene};
+    ShaderGlobals globals;
+    ScopedService<ShaderGlobals> installedGlobals{&globals};
+    RenderAssets assets;
+    ScopedService<RenderAssets> installedAssets{&assets};
+    RandomService random{7};
+    ScopedService<RandomService> installedRandom{&random};
     std::vector<GameObject*> riders;
     Camera* camera = nullptr;
 
@@ -192,14 +204,13 @@ void BM_RaceFrameWithoutRendering(benchmark::State& state) {
     for (auto _ : state) scene.Step();
 }
 
-std::unique_ptr<Window> gWindow;
-
 void BM_GlRendererRace(benchmark::State& state) {
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     RaceScene scene;
     GlRenderer renderer;
-    if (!renderer.Initialize()) {
-        state.SkipWithError("the GL renderer did not start");
+    std::string error;
+    if (!renderer.Initialize(error)) {
+        state.SkipWithError(("the GL renderer did not start: " + error).c_str());
         return;
     }
     renderer.SetPresentToWindow(false);
@@ -241,8 +252,18 @@ int main(int argc, char** argv) {
     options.height = 64;
     options.hidden = true;
     options.vsync = false;
-    gWindow = Window::Create(options);
-    if (gWindow) {
+    std::string error;
+    std::unique_ptr<Window> window;
+    if (Window::DisplayAvailable()) {
+        window = Window::Create(options, error);
+        if (!window) {
+            // A display is there, so the GL runs were expected: not measuring them is a fault.
+            std::fprintf(stderr, "bench_render: a display is there but GL did not start: %s\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+    if (window) {
         for (int aa : {0, 4}) {
             benchmark::RegisterBenchmark("BM_GlRendererRace", BM_GlRendererRace)
                 ->Args({540, 960, aa})
@@ -251,13 +272,11 @@ int main(int argc, char** argv) {
                 ->MinTime(2.0);
         }
     } else {
-        std::fprintf(
-            stderr,
-            "bench_render: no display or no OpenGL 3.3; only the null renderer is measured\n");
+        std::fprintf(stderr, "bench_render: no display; only the null renderer is measured\n");
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    gWindow.reset();
+    window.reset();
     return 0;
 }

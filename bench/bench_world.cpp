@@ -40,7 +40,8 @@ GameObject* MakeRig(World& world) {
     for (int limb = 0; limb < 3; ++limb) {
         Transform* at = &root->transform();
         for (int i = 0; i < 13; ++i) {
-            GameObject* bone = world.CreateObject("Bone" + std::to_string(limb) + "_" + std::to_string(i), at);
+            GameObject* bone =
+                world.CreateObject("Bone" + std::to_string(limb) + "_" + std::to_string(i), at);
             bone->AddComponent<Part>()->anchor = WeakRef<Transform>(&root->transform());
             at = i % 4 == 3 ? &root->transform() : &bone->transform();
         }
@@ -72,7 +73,8 @@ void BM_Instantiate40ObjectPrefab(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = 40;
-    state.counters["allocations_per_copy"] = static_cast<double>(allocations) / static_cast<double>(copies ? copies : 1);
+    state.counters["allocations_per_copy"] =
+        static_cast<double>(allocations) / static_cast<double>(copies ? copies : 1);
 }
 BENCHMARK(BM_Instantiate40ObjectPrefab);
 
@@ -127,8 +129,9 @@ void BM_DestroyEachOfN(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = n;
-    state.counters["seconds_per_object"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["seconds_per_object"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DestroyEachOfN)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 

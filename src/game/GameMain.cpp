@@ -28,7 +28,8 @@ int GameMain(int argc, char** argv) {
     engine::AppOptions options;
     std::string error;
     if (!engine::ParseCommandLine(argc, argv, options, error)) {
-        std::fprintf(stderr, "powderdash: %s\n%s", error.c_str(), engine::CommandLineUsage().c_str());
+        std::fprintf(stderr, "powderdash: %s\n%s", error.c_str(),
+                     engine::CommandLineUsage().c_str());
         return 2;
     }
     if (options.help) {
@@ -38,7 +39,8 @@ int GameMain(int argc, char** argv) {
 #ifdef PD_CONTENT_DIR
     options.contentDir = PD_CONTENT_DIR;
 #endif
-    if (!options.quality.empty()) options.sets.emplace_back("QualityManager.forcedQuality", '"' + options.quality + '"');
+    if (!options.quality.empty())
+        options.sets.emplace_back("QualityManager.forcedQuality", '"' + options.quality + '"');
 
     RegisterGameComponents();
     engine::App app(options);

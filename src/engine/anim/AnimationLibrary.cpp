@@ -20,10 +20,24 @@ std::string_view LastSegment(std::string_view path) {
 }
 }  // namespace
 
-AnimationLibrary& AnimationLibrary::Current() {
-    if (AnimationLibrary* installed = Service<AnimationLibrary>::Get()) return *installed;
-    static AnimationLibrary fallback;
-    return fallback;
+AnimationLibrary* AnimationLibrary::Current() {
+    return Service<AnimationLibrary>::Get();
+}
+
+std::shared_ptr<const AnimationClip> AnimationLibrary::LoadCurrentClip(std::string_view path) {
+    if (AnimationLibrary* library = Current()) return library->LoadClip(path);
+    Debug::LogError("Animation: no animation library is installed to load the animation clip " +
+                    Quote(path));
+    return nullptr;
+}
+
+std::shared_ptr<const AnimatorController> AnimationLibrary::LoadCurrentController(
+    std::string_view path) {
+    if (AnimationLibrary* library = Current()) return library->LoadController(path);
+    Debug::LogError(
+        "Animation: no animation library is installed to load the animator controller " +
+        Quote(path));
+    return nullptr;
 }
 
 void AnimationLibrary::Clear() {

@@ -27,9 +27,13 @@ public:
     AnimationLibrary(const AnimationLibrary&) = delete;
     AnimationLibrary& operator=(const AnimationLibrary&) = delete;
 
-    // The library installed with Service<AnimationLibrary>, else a process default that
-    // reads through the installed ResourceService.
-    static AnimationLibrary& Current();
+    // The library installed with Service<AnimationLibrary> (the app owns one), or
+    // nullptr.
+    static AnimationLibrary* Current();
+    // Through the installed library; nullptr and an error line when none is installed
+    // (animated content was loaded into a world that nobody gave animations to).
+    static std::shared_ptr<const AnimationClip> LoadCurrentClip(std::string_view path);
+    static std::shared_ptr<const AnimatorController> LoadCurrentController(std::string_view path);
 
     std::shared_ptr<const AnimationClip> LoadClip(std::string_view path);
     std::shared_ptr<const AnimatorController> LoadController(std::string_view path);

@@ -111,7 +111,7 @@ bool Animator::EnsureController() {
     loaded_ = true;
     loadedPath_ = controller;
     controller_ =
-        controller.empty() ? nullptr : AnimationLibrary::Current().LoadController(controller);
+        controller.empty() ? nullptr : AnimationLibrary::LoadCurrentController(controller);
     binding_.Clear();
     lastMissing_.clear();
     ResetRuntime();
@@ -696,6 +696,7 @@ Transform* Animator::GetIKBone(AvatarIKGoal goal) {
 
 void Animator::RunIK() {
     for (IKGoal& g : ik_) g.positionWeight = g.rotationWeight = 0;
+    const std::string* names[4] = {&leftFootBone, &rightFootBone, &leftHandBone, &rightHandBone};
     GameObject& go = *gameObject();
     for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
         if (!controller_->layers()[l].ikPass) continue;
@@ -709,6 +710,7 @@ void Animator::RunIK() {
     for (int g = 0; g < 4; ++g) {
         IKGoal& goal = ik_[g];
         if (goal.positionWeight <= 0 && goal.rotationWeight <= 0) continue;
+        if (names[g]->empty()) continue;  // content gave this limb no bone
         Transform* upper = goal.upper.Get();
         Transform* middle = goal.middle.Get();
         Transform* end = goal.end.Get();

@@ -61,11 +61,12 @@ public:
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     bool keepAnimatorStateOnDisable = false;
     // End bones of the IK limbs, found by name under the object; each limb is the end
-    // bone, its parent and its grandparent.
-    std::string leftFootBone = "Bip001 L Foot";
-    std::string rightFootBone = "Bip001 R Foot";
-    std::string leftHandBone = "Bip001 L Hand";
-    std::string rightHandBone = "Bip001 R Hand";
+    // bone, its parent and its grandparent. Content names them (the engine knows no
+    // skeleton); a goal without a bone name is skipped.
+    std::string leftFootBone;
+    std::string rightFootBone;
+    std::string leftHandBone;
+    std::string rightHandBone;
 
     Animator() = default;
     // A copy (Instantiate) takes the content fields and starts fresh.

@@ -41,7 +41,7 @@ void LegacyAnimation::EnsureLoaded() {
     lastMissing_.clear();
     std::vector<std::shared_ptr<const AnimationClip>> loaded;
     for (const std::string& path : clips) {
-        std::shared_ptr<const AnimationClip> c = AnimationLibrary::Current().LoadClip(path);
+        std::shared_ptr<const AnimationClip> c = AnimationLibrary::LoadCurrentClip(path);
         if (!c) continue;  // the library said why
         State s;
         s.clip = c;

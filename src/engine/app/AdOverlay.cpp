@@ -1,7 +1,5 @@
 #include "engine/app/AdOverlay.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,9 +20,11 @@ void Button(SpriteBatch& batch, const Rect& r, Color face, const char* text, flo
     batch.DrawQuad(r, {}, nullptr, {face.r * 0.6f, face.g * 0.6f, face.b * 0.6f, 1});
     batch.DrawQuad({r.x, r.y + edge, r.width, r.height - edge}, {}, nullptr, face);
     batch.DrawQuad({r.x + edge, r.y + r.height - 2 * edge, r.width - 2 * edge, edge}, {}, nullptr,
-                   {std::min(1.0f, face.r + 0.25f), std::min(1.0f, face.g + 0.25f), std::min(1.0f, face.b + 0.25f), 1});
+                   {std::min(1.0f, face.r + 0.25f), std::min(1.0f, face.g + 0.25f),
+                    std::min(1.0f, face.b + 0.25f), 1});
     const float w = SpriteBatch::TextWidth(text, scale);
-    batch.DrawText({r.x + (r.width - w) / 2, r.y + r.height / 2 + 3.5f * scale}, text, {1, 1, 1, 1}, scale);
+    batch.DrawText({r.x + (r.width - w) / 2, r.y + r.height / 2 + 3.5f * scale}, text, {1, 1, 1, 1},
+                   scale);
 }
 
 }  // namespace
@@ -41,7 +41,8 @@ AdOverlay::Layout AdOverlay::ComputeLayout(int width, int height) {
     const float buttonWidth = cardWidth * 0.38f;
     const float margin = cardWidth * 0.06f;
     l.skipButton = {l.card.x + margin, l.card.y + margin, buttonWidth, buttonHeight};
-    l.closeButton = {l.card.x + cardWidth - margin - buttonWidth, l.card.y + margin, buttonWidth, buttonHeight};
+    l.closeButton = {l.card.x + cardWidth - margin - buttonWidth, l.card.y + margin, buttonWidth,
+                     buttonHeight};
     return l;
 }
 
@@ -52,15 +53,18 @@ void AdOverlay::Draw(const DesktopHost& host, SpriteBatch& batch, int width, int
     if (host.bannerVisible() && overlay.kind == DesktopHost::Overlay::Kind::None) {
         batch.DrawQuad(l.banner, {}, nullptr, {0.12f, 0.14f, 0.22f, 0.92f});
         const char* text = "AD  -  Powder Dash banner";
-        batch.DrawText({(l.banner.width - SpriteBatch::TextWidth(text, scale)) / 2, l.banner.height / 2 + 3.5f * scale},
+        batch.DrawText({(l.banner.width - SpriteBatch::TextWidth(text, scale)) / 2,
+                        l.banner.height / 2 + 3.5f * scale},
                        text, {0.85f, 0.9f, 1, 1}, scale);
     }
     if (overlay.kind == DesktopHost::Overlay::Kind::None) return;
     // Dim the game behind the card.
-    batch.DrawQuad({0, 0, static_cast<float>(width), static_cast<float>(height)}, {}, nullptr, {0, 0, 0, 0.6f});
+    batch.DrawQuad({0, 0, static_cast<float>(width), static_cast<float>(height)}, {}, nullptr,
+                   {0, 0, 0, 0.6f});
     batch.DrawQuad(l.card, {}, nullptr, {0.16f, 0.45f, 0.85f, 1});
-    batch.DrawQuad({l.card.x, l.card.y + l.card.height * 0.55f, l.card.width, l.card.height * 0.45f}, {}, nullptr,
-                   {0.35f, 0.7f, 1.0f, 1});
+    batch.DrawQuad(
+        {l.card.x, l.card.y + l.card.height * 0.55f, l.card.width, l.card.height * 0.45f}, {},
+        nullptr, {0.35f, 0.7f, 1.0f, 1});
     const bool video = overlay.kind == DesktopHost::Overlay::Kind::RewardedVideo;
     const char* title = video ? "REWARD VIDEO" : "ADVERTISEMENT";
     const float titleScale = scale * 1.5f;
@@ -93,32 +97,6 @@ bool AdOverlay::Press(DesktopHost& host, float x, float y, int width, int height
             host.PressSkip();
     }
     return true;  // the card swallows every press while it is up
-}
-
-bool AdOverlay::HandleEvent(DesktopHost& host, const SDL_Event& event, int width, int height) {
-    if (host.overlay().kind == DesktopHost::Overlay::Kind::None) return false;
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                Press(host, static_cast<float>(event.button.x), static_cast<float>(event.button.y), width, height);
-            return true;
-        case SDL_FINGERDOWN:
-            Press(host, event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height),
-                  width, height);
-            return true;
-        case SDL_CONTROLLERBUTTONDOWN:
-            // A closes a finished video, B skips one still running.
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) host.PressClose();
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) host.PressSkip();
-            return true;
-        case SDL_MOUSEMOTION:
-        case SDL_FINGERMOTION:
-        case SDL_CONTROLLERBUTTONUP:
-            return true;
-        // Releases reach the game, so a finger held when the card came up is let go.
-        default:
-            return false;
-    }
 }
 
 }  // namespace engine

@@ -2,8 +2,6 @@
 #include "engine/host/DesktopHost.h"
 #include "engine/render/RenderTypes.h"
 
-union SDL_Event;
-
 namespace engine {
 
 class SpriteBatch;
@@ -24,9 +22,7 @@ public:
     static Layout ComputeLayout(int width, int height);
 
     void Draw(const DesktopHost& host, SpriteBatch& batch, int width, int height) const;
-    // A press or move while a card is up belongs to the card: returns true and acts on
-    // the buttons (releases still reach the game). `width`/`height` are the window size the event coordinates use.
-    static bool HandleEvent(DesktopHost& host, const SDL_Event& event, int width, int height);
+    // Device events reach the cards through AdOverlayTakesEvent (app/SdlEvents.h).
     // A press at (x, y) in window pixels, origin top-left; true when the card took it.
     static bool Press(DesktopHost& host, float x, float y, int width, int height);
 };

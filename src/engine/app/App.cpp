@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/app/DevOverlay.h"
+#include "engine/app/SdlEvents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
 #include "engine/bus/MessageBus.h"
@@ -20,8 +22,11 @@
 #include "engine/prefs/MemoryPreferencesStore.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
+#include "engine/render/ShaderGlobals.h"
 #include "engine/render/Window.h"
 #include "engine/tween/TweenManager.h"
 
@@ -33,11 +38,20 @@ App::~App() {
     if (world_) world_->BroadcastApplicationQuit();
     world_.reset();  // OnDestroy hooks run while every service is still there
     UninstallServices();
+    sdlInput_.reset();  // closes the gamepads while SDL still runs
     overlay_.reset();
     renderer_.reset();  // GL objects go while the context still exists
     window_.reset();
     audio_.reset();
     if (sdlStarted_) SDL_Quit();
+}
+
+void App::InstallRenderServices() {
+    Service<RenderAssets>::Set(renderAssets_.get());
+    Service<RenderScene>::Set(renderScene_.get());
+    Service<ShaderGlobals>::Set(shaderGlobals_.get());
+    Service<ScreenState>::Set(screen_.get());
+    Service<AnimationLibrary>::Set(animations_.get());
 }
 
 void App::InstallServices() {
@@ -49,6 +63,7 @@ void App::InstallServices() {
     Service<TweenManager>::Set(tweens_.get());
     Service<PreferencesStore>::Set(prefs_.get());
     Service<ResourceService>::Set(resources_.get());
+    InstallRenderServices();
     Service<PhysicsWorld>::Set(physics_.get());
     Service<HostActivity>::Set(host_.get());
     Service<InputService>::Set(input_.get());
@@ -70,6 +85,11 @@ void App::UninstallServices() {
     Service<InputService>::Set(nullptr);
     Service<HostActivity>::Set(nullptr);
     Service<PhysicsWorld>::Set(nullptr);
+    Service<AnimationLibrary>::Set(nullptr);
+    Service<ScreenState>::Set(nullptr);
+    Service<ShaderGlobals>::Set(nullptr);
+    Service<RenderScene>::Set(nullptr);
+    Service<RenderAssets>::Set(nullptr);
     Service<ResourceService>::Set(nullptr);
     Service<PreferencesStore>::Set(nullptr);
     Service<TweenManager>::Set(nullptr);
@@ -106,16 +126,36 @@ bool App::Init() {
     tweens_ = std::make_unique<TweenManager>();
     prefs_ = SqlitePreferencesStore::Open(std::filesystem::path(dataDir_) / "prefs.sqlite");
     if (!prefs_) {
-        Debug::LogError("saves cannot be kept in " + dataDir_ + "; this run keeps them in memory only");
+        Debug::LogError("saves cannot be kept in " + dataDir_ +
+                        "; this run keeps them in memory only");
         prefs_ = std::make_unique<MemoryPreferencesStore>();
     }
     resources_ = std::make_unique<ResourceService>(
         FindContentRoot(options_.contentDir.empty() ? nullptr : options_.contentDir.c_str()));
+    // Everything that loads content reads it from the one root found above, whatever the
+    // working directory.
+    renderAssets_ = std::make_unique<RenderAssets>(resources_->contentRoot().string());
+    renderScene_ = std::make_unique<RenderScene>();
+    shaderGlobals_ = std::make_unique<ShaderGlobals>();
+    screen_ = std::make_unique<ScreenState>();
+    animations_ = std::make_unique<AnimationLibrary>(resources_.get());
+    Service<ResourceService>::Set(resources_.get());
+    InstallRenderServices();  // the window keeps the screen size from the start
     physics_ = std::make_unique<PhysicsWorld>();
     systemInfo_.systemMemorySize = static_cast<int>(DesktopHost::ReadSystemMemoryMegabytes());
     overlay_ = std::make_unique<DevOverlay>();
-    if (!options_.headless && !OpenWindow()) {
-        Debug::LogWarning("no window could be opened; running headless");
+    input_ = std::make_unique<InputService>();
+    if (WantsWindow()) {
+        std::string error;
+        if (!OpenWindow(error)) {
+            const bool asked = options_.windowRequested || !options_.screenshot.empty();
+            Debug::LogError(std::string(asked ? "a window was asked for"
+                                              : "a display is there (use --headless to run "
+                                                "without a window)") +
+                            " but OpenGL could not start: " + error);
+            return false;
+        }
+    } else {
         options_.headless = true;
     }
     DesktopHost::Settings host;
@@ -126,7 +166,6 @@ bool App::Init() {
                                         : DesktopHost::AdReadiness::Ready;
     host_ = std::make_unique<DesktopHost>(host);
     audio_ = OpenAudio(options_.headless);
-    input_ = std::make_unique<InputService>();
     if (window_) {
         input_->SetScreenSize(window_->width(), window_->height());
         Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
@@ -148,9 +187,14 @@ bool App::Init() {
     return true;
 }
 
-bool App::OpenWindow() {
+bool App::WantsWindow() const {
+    if (options_.headless) return false;
+    return options_.windowRequested || !options_.screenshot.empty() || Window::DisplayAvailable();
+}
+
+bool App::OpenWindow(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        Debug::LogWarning(std::string("SDL did not start: ") + SDL_GetError());
+        error = std::string("SDL did not start (") + SDL_GetError() + ")";
         return false;
     }
     sdlStarted_ = true;
@@ -159,15 +203,17 @@ bool App::OpenWindow() {
     w.height = options_.windowHeight;
     // A screenshot run draws into a hidden window (or an Xvfb display).
     w.hidden = !options_.screenshot.empty();
-    window_ = Window::Create(w);
+    window_ = Window::Create(w, error);
     if (!window_) return false;
     auto gl = std::make_unique<GlRenderer>();
-    if (!gl->Initialize()) {
+    if (!gl->Initialize(error)) {
+        gl.reset();
         window_.reset();
         return false;
     }
     renderer_ = std::move(gl);
-    overlay_->Attach(window_->handle(), window_->glContext());
+    sdlInput_ = std::make_unique<SdlInput>(*input_);
+    overlay_->Attach(*window_);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         // A phone is portrait: its width is the short side.
@@ -178,7 +224,9 @@ bool App::OpenWindow() {
     return true;
 }
 
-bool App::LoadStartScene(const std::string& sceneName) { return world_->LoadScene(sceneName); }
+bool App::LoadStartScene(const std::string& sceneName) {
+    return world_->LoadScene(sceneName);
+}
 
 void App::RequestQuit(int exitCode) {
     quit_ = true;
@@ -189,9 +237,10 @@ void App::PollEvents() {
     if (!window_) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        overlay_->ProcessEvent(event);
+        ForwardToDevOverlay(*overlay_, event);
         window_->ProcessEvent(event);
-        if (!AdOverlay::HandleEvent(*host_, event, window_->width(), window_->height())) input_->HandleEvent(event);
+        if (!AdOverlayTakesEvent(*host_, event, window_->width(), window_->height()))
+            sdlInput_->Handle(event);
         if (event.type == SDL_QUIT) RequestQuit(0);
         if (event.type == SDL_WINDOWEVENT) {
             bool focus = hasFocus_;
@@ -213,9 +262,8 @@ void App::RenderFrame() {
     quality.shadowDistance = qualitySettings_.shadowDistance;
     quality.antiAliasing = qualitySettings_.antiAliasing;
     renderer_->SetQuality(quality);
-    const bool lastFrame = options_.frames >= 0 && frames_ + 1 >= options_.frames;
-    if (!options_.screenshot.empty() && lastFrame) renderer_->RequestScreenshot(options_.screenshot);
-    adOverlay_.Draw(*host_, renderer_->overlay(), window_->drawableWidth(), window_->drawableHeight());
+    adOverlay_.Draw(*host_, renderer_->overlay(), window_->drawableWidth(),
+                    window_->drawableHeight());
     renderer_->Render(*world_, window_->drawableWidth(), window_->drawableHeight());
     overlay_->Draw(window_->drawableWidth(), window_->drawableHeight());
     window_->Swap();
@@ -228,7 +276,8 @@ void App::PaceFrame(std::chrono::steady_clock::time_point frameStart) {
     if (fps <= 0) return;
     auto budget = std::chrono::duration<double>(1.0 / fps);
     auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < budget) std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(200));
+    if (spent < budget)
+        std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(200));
 }
 
 void App::Frame() {
@@ -238,7 +287,8 @@ void App::Frame() {
     auto now = std::chrono::steady_clock::now();
     if (options_.headless) {
         // A fixed step at the target rate, so a Poor-quality run still moves at 30 fps.
-        realDelta = 1.0f / static_cast<float>(clock.targetFrameRate > 0 ? clock.targetFrameRate : 60);
+        realDelta =
+            1.0f / static_cast<float>(clock.targetFrameRate > 0 ? clock.targetFrameRate : 60);
     } else {
         realDelta = std::chrono::duration<float>(now - lastFrame_).count();
     }
@@ -259,8 +309,10 @@ void App::Frame() {
     tweens_->Update(clock.deltaTime, clock.unscaledDeltaTime);
     world_->RunLateUpdate();
     world_->FlushDestroyed();
-    if (window_) RenderFrame();
-    else overlay_->Draw(0, 0);
+    if (window_)
+        RenderFrame();
+    else
+        overlay_->Draw(0, 0);
     ++frames_;
     if (afterFrame) afterFrame(*this);
     PaceFrame(frameStart);
@@ -272,8 +324,19 @@ int App::Run() {
         if (options_.seconds >= 0 && world_->clock().time >= options_.seconds) break;
         Frame();
     }
+    if (!options_.screenshot.empty() && !SaveScreenshot() && exitCode_ == 0) exitCode_ = 1;
     WriteReport();
     return exitCode_;
+}
+
+bool App::SaveScreenshot() {
+    // The last frame drawn is still in the renderer's target.
+    std::string error = "no frame was drawn (a headless run has no renderer)";
+    if (renderer_ && frames_ > 0 && renderer_->SaveLastFrame(options_.screenshot, error))
+        return true;
+    if (renderer_ && frames_ == 0) error = "no frame was drawn";
+    Debug::LogError("--screenshot " + options_.screenshot + ": no picture was written: " + error);
+    return false;
 }
 
 bool App::WriteReport() const {
@@ -282,7 +345,8 @@ bool App::WriteReport() const {
     report["frames"] = frames_;
     report["gameSeconds"] = world_->clock().time;
     report["wallMilliseconds"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+            .count();
     report["headless"] = options_.headless;
     report["scene"] = world_->activeSceneName();
     if (fillReport) fillReport(report);

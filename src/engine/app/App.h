@@ -2,7 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/app/AdOverlay.h"
@@ -25,11 +25,27 @@ class AudioService;
 class Window;
 class Renderer;
 class DevOverlay;
+class RenderAssets;
+class RenderScene;
+class ShaderGlobals;
+struct ScreenState;
+class AnimationLibrary;
+class SdlInput;
 
 // The running game: every engine service, the world, and the frame loop in the order
 // the components rely on (input, fixed steps with physics, Update, delayed calls and
 // tweens, LateUpdate, destruction, rendering). It knows nothing of the game; the game
 // registers its components, names the first scene and adds its fields to the report.
+//
+// The app owns every service the engine's facades reach (log, dice, clock, bus, tweens,
+// saves, resources, render assets, render scene, shader globals, screen, animation
+// library, physics, host, input, audio, overlay) and installs them while it lives, with
+// every path taken from the content root; nothing is left behind for the next app.
+//
+// A window is opened when one was asked for (--window, --screenshot) or a display is
+// there, unless --headless; a run is headless only when no window was asked for and
+// there is no display. When a window was asked for and GL does not start, Init fails
+// with one error line: a broken renderer is never passed off as a headless run.
 class App {
 public:
     explicit App(AppOptions options);
@@ -37,15 +53,16 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Creates every service and registers the engine's component types. False (with a
-    // log line) only when nothing can run.
+    // Creates every service and registers the engine's component types. False (with
+    // one error line) when a window was asked for and it or GL could not start.
     bool Init();
     // Registers every engine component type (safe to call more than once).
     static void RegisterEngineComponents();
     // Loads the first scene (the bootstrap scene of managers, or --scene).
     bool LoadStartScene(const std::string& sceneName);
     // Runs frames until the limit of the options, RequestQuit or a closed window, writes
-    // the report and returns the exit code.
+    // the report and returns the exit code. With --screenshot the last frame is written
+    // to the file; when no picture could be written the exit code is 1 (one error line).
     int Run();
     // One frame.
     void Frame();
@@ -66,6 +83,11 @@ public:
     SystemInfo& systemInfo() { return systemInfo_; }
     QualitySettings& qualitySettings() { return qualitySettings_; }
     ResourceService& resources() { return *resources_; }
+    RenderAssets& renderAssets() { return *renderAssets_; }
+    RenderScene& renderScene() { return *renderScene_; }
+    ShaderGlobals& shaderGlobals() { return *shaderGlobals_; }
+    ScreenState& screen() { return *screen_; }
+    AnimationLibrary& animations() { return *animations_; }
     int framesRun() const { return frames_; }
 
     // Called after every frame (autoplay bots, scripted checks).
@@ -77,26 +99,37 @@ public:
     bool WriteReport() const;
 
 private:
-    bool OpenWindow();
+    // Whether this run draws in a window (see the class comment).
+    bool WantsWindow() const;
+    bool OpenWindow(std::string& error);
+    bool SaveScreenshot();
     void PollEvents();
     void RenderFrame();
     void PaceFrame(std::chrono::steady_clock::time_point frameStart);
     void InstallServices();
+    void InstallRenderServices();
     void UninstallServices();
 
     AppOptions options_;
     std::string dataDir_;
     Logger logger_;
-    Logger* log_ = &logger_;           // the log in force during this app
-    Logger* previousLog_ = nullptr;    // restored when the app goes
+    Logger* log_ = &logger_;         // the log in force during this app
+    Logger* previousLog_ = nullptr;  // restored when the app goes
     RandomService random_;
     std::unique_ptr<MessageBus> bus_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PreferencesStore> prefs_;
     std::unique_ptr<ResourceService> resources_;
+    // Render and animation state every world of this app shares; they outlive the world.
+    std::unique_ptr<RenderAssets> renderAssets_;
+    std::unique_ptr<RenderScene> renderScene_;
+    std::unique_ptr<ShaderGlobals> shaderGlobals_;
+    std::unique_ptr<ScreenState> screen_;
+    std::unique_ptr<AnimationLibrary> animations_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<InputService> input_;
+    std::unique_ptr<SdlInput> sdlInput_;  // windowed runs: SDL events to input_
     std::unique_ptr<AudioService> audio_;
     // Windowed runs only; declared before the world so GL outlives every component.
     std::unique_ptr<Window> window_;

@@ -27,7 +27,8 @@ bool ParseDouble(std::string_view text, double& out) {
 std::string CommandLineUsage() {
     return "usage: powderdash [--headless] [--window WxH] [--autoplay] [--frames N] [--seconds S]\n"
            "                  [--screenshot FILE] [--report FILE] [--data-dir DIR] [--seed N]\n"
-           "                  [--quality VeryGood|Good|Middle|Poor|VeryPoor] [--ads ready|never|slow]\n"
+           "                  [--quality VeryGood|Good|Middle|Poor|VeryPoor] [--ads "
+           "ready|never|slow]\n"
            "                  [--scene NAME] [--set Name=value ...]\n";
 }
 
@@ -53,10 +54,12 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!value(v)) return false;
             size_t x = v.find('x');
             if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
-                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth <= 0 || o.windowHeight <= 0) {
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth <= 0 ||
+                o.windowHeight <= 0) {
                 error = "--window wants WIDTHxHEIGHT, got " + std::string(v);
                 return false;
             }
+            o.windowRequested = true;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
@@ -103,8 +106,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!value(v)) return false;
             size_t eq = v.find('=');
             size_t dot = v.find('.');
-            if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq || dot == 0 ||
-                dot + 1 == eq) {
+            if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq ||
+                dot == 0 || dot + 1 == eq) {
                 error = "--set wants Type.field=value, got " + std::string(v);
                 return false;
             }

@@ -13,18 +13,19 @@ namespace engine {
 //   [--ads ready|never|slow] [--scene NAME] [--set Name=value ...]
 struct AppOptions {
     bool headless = false;
+    bool windowRequested = false;  // --window was given: a window must open
     int windowWidth = 540;
     int windowHeight = 960;
     bool autoplay = false;
-    int frames = -1;       // stop after this many frames (-1: no limit)
-    double seconds = -1;   // stop after this much game time (-1: no limit)
+    int frames = -1;      // stop after this many frames (-1: no limit)
+    double seconds = -1;  // stop after this much game time (-1: no limit)
     std::string screenshot;
     std::string report;
-    std::string dataDir;   // empty: $XDG_DATA_HOME/powderdash (or ~/.local/share/powderdash)
+    std::string dataDir;  // empty: $XDG_DATA_HOME/powderdash (or ~/.local/share/powderdash)
     std::optional<uint64_t> seed;
     std::string quality;
     std::string ads = "ready";
-    std::string scene;     // start in this scene instead of the game's own start
+    std::string scene;  // start in this scene instead of the game's own start
     std::vector<std::pair<std::string, std::string>> sets;  // --set Name=value, in order
     bool help = false;
     // Where content/ lives; set by the game from its build (not a command-line flag).

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Service.h"
+#include "engine/render/Window.h"
 
 namespace engine {
 
@@ -17,12 +18,14 @@ DevOverlay::~DevOverlay() {
     ImGui::DestroyContext();
 }
 
-bool DevOverlay::Attach(SDL_Window* window, void* glContext) {
+bool DevOverlay::Attach(Window& window) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing written next to the game
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        Debug::LogWarning("developer overlay: Dear ImGui did not start; overlay labels are not drawn");
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext()) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        Debug::LogWarning(
+            "developer overlay: Dear ImGui did not start; overlay labels are not drawn");
         ImGui::DestroyContext();
         return false;
     }
@@ -30,12 +33,8 @@ bool DevOverlay::Attach(SDL_Window* window, void* glContext) {
     return true;
 }
 
-void DevOverlay::ProcessEvent(const SDL_Event& event) {
-    if (attached_) ImGui_ImplSDL2_ProcessEvent(&event);
-}
-
-void DevOverlay::AddLabel(float x, float y, float width, float height, std::string_view text, Color color,
-                          float fontSize) {
+void DevOverlay::AddLabel(float x, float y, float width, float height, std::string_view text,
+                          Color color, float fontSize) {
     queued_.push_back({x, y, width, height, std::string(text), color, fontSize});
 }
 
@@ -45,7 +44,8 @@ void DevOverlay::Draw(int drawableWidth, int drawableHeight) {
     if (!attached_ || drawn_.empty()) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+    ImGui::GetIO().DisplaySize =
+        ImVec2(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
     ImGui::NewFrame();
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                    ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
@@ -57,7 +57,8 @@ void DevOverlay::Draw(int drawableWidth, int drawableHeight) {
         ImGui::SetNextWindowPos(ImVec2(label.x, label.y));
         ImGui::SetNextWindowSize(ImVec2(label.width, label.height));
         ImGui::Begin(name, nullptr, flags);
-        ImGui::SetWindowFontScale(label.fontSize / ImGui::GetFontSize() * ImGui::GetIO().FontGlobalScale);
+        ImGui::SetWindowFontScale(label.fontSize / ImGui::GetFontSize() *
+                                  ImGui::GetIO().FontGlobalScale);
         ImGui::TextColored(ImVec4(label.color.r, label.color.g, label.color.b, label.color.a), "%s",
                            label.text.c_str());
         ImGui::End();
@@ -69,7 +70,8 @@ void DevOverlay::Draw(int drawableWidth, int drawableHeight) {
 }  // namespace engine
 
 namespace DevOverlayLabels {
-void Add(float x, float y, float width, float height, std::string_view text, engine::Color color, float fontSize) {
+void Add(float x, float y, float width, float height, std::string_view text, engine::Color color,
+         float fontSize) {
     if (engine::DevOverlay* overlay = engine::Service<engine::DevOverlay>::Get())
         overlay->AddLabel(x, y, width, height, text, color, fontSize);
 }

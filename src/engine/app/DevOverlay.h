@@ -5,10 +5,9 @@
 
 #include "engine/core/Math.h"
 
-struct SDL_Window;
-union SDL_Event;
-
 namespace engine {
+
+class Window;
 
 // The developer overlay (frame rate, tuning readouts), drawn with Dear ImGui over
 // everything else in a window; never the game's own screens. Components queue labels
@@ -28,9 +27,10 @@ public:
     DevOverlay(const DevOverlay&) = delete;
     DevOverlay& operator=(const DevOverlay&) = delete;
 
-    // Starts ImGui on the window's GL context; false (logged) when it cannot.
-    bool Attach(SDL_Window* window, void* glContext);
-    void ProcessEvent(const SDL_Event& event);
+    // Starts ImGui on the window's GL context; false (logged) when it cannot. The app
+    // forwards the window's events (ForwardToDevOverlay in app/SdlEvents.h).
+    bool Attach(Window& window);
+    bool attached() const { return attached_; }
 
     void AddLabel(float x, float y, float width, float height, std::string_view text, Color color,
                   float fontSize);
@@ -48,5 +48,6 @@ private:
 
 // The facade components queue overlay labels through (ignored when no app runs).
 namespace DevOverlayLabels {
-void Add(float x, float y, float width, float height, std::string_view text, engine::Color color, float fontSize);
+void Add(float x, float y, float width, float height, std::string_view text, engine::Color color,
+         float fontSize);
 }  // namespace DevOverlayLabels

@@ -55,10 +55,8 @@ std::shared_ptr<AudioClip> AudioService::LoadClip(const std::string& path) {
     return clip;
 }
 
-AudioService& CurrentAudio() {
-    static NullAudio standIn;
-    AudioService* s = Service<AudioService>::Get();
-    return s ? *s : standIn;
+AudioService* CurrentAudio() {
+    return Service<AudioService>::Get();
 }
 
 std::unique_ptr<AudioService> OpenAudio(bool headless) {
@@ -73,6 +71,8 @@ std::unique_ptr<AudioService> OpenAudio(bool headless) {
 
 namespace Audio {
 std::shared_ptr<engine::AudioClip> GetClip(std::string_view name) {
-    return engine::CurrentAudio().GetClip(name);
+    if (engine::AudioService* audio = engine::CurrentAudio()) return audio->GetClip(name);
+    Debug::LogError("Audio clip " + std::string(name) + ": no audio service is installed");
+    return nullptr;
 }
 }  // namespace Audio

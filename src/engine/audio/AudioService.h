@@ -60,9 +60,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache_;  // by path
 };
 
-// The service in force: the installed one (engine::Service<AudioService>), or a silent
-// stand-in.
-AudioService& CurrentAudio();
+// The service in force (engine::Service<AudioService>; the app owns one), or nullptr.
+AudioService* CurrentAudio();
 
 // Opens the sound device (SDL_mixer). When it cannot be opened, or in a headless run,
 // the game plays silently on NullAudio; a failed open is logged in one line.
@@ -70,7 +69,8 @@ std::unique_ptr<AudioService> OpenAudio(bool headless);
 
 }  // namespace engine
 
-// The facade game code loads clips through.
+// The facade game code loads clips through; nullptr (logged) when no audio service is
+// installed.
 namespace Audio {
 std::shared_ptr<engine::AudioClip> GetClip(std::string_view name);
 }  // namespace Audio

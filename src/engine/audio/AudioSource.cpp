@@ -23,7 +23,7 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> newClip) {
 void AudioSource::SetVolume(float newVolume) {
     volume = std::clamp(newVolume, 0.0f, 1.0f);
     if (voice_ != 0) {
-        CurrentAudio().SetVolume(voice_, volume);
+        if (AudioService* audio = CurrentAudio()) audio->SetVolume(voice_, volume);
         appliedVolume_ = volume;
     }
 }
@@ -33,22 +33,24 @@ void AudioSource::Play() {
         Debug::LogWarning("Can not play a disabled audio source");
         return;
     }
-    if (!clip && !clipName.empty()) clip = CurrentAudio().GetClip(clipName);
+    if (!clip && !clipName.empty()) clip = Audio::GetClip(clipName);
     if (!clip) return;  // nothing to play; a missing clip was logged when it was looked up
     Stop();
     volume = std::clamp(volume, 0.0f, 1.0f);
-    voice_ = CurrentAudio().Play(*clip, volume, loop);
+    AudioService* audio = CurrentAudio();
+    voice_ = audio ? audio->Play(*clip, volume, loop) : 0;
     appliedVolume_ = volume;
 }
 
 void AudioSource::Stop() {
     if (voice_ == 0) return;
-    CurrentAudio().Stop(voice_);
+    if (AudioService* audio = CurrentAudio()) audio->Stop(voice_);
     voice_ = 0;
 }
 
 bool AudioSource::isPlaying() const {
-    return voice_ != 0 && CurrentAudio().IsPlaying(voice_);
+    const AudioService* audio = CurrentAudio();
+    return voice_ != 0 && audio && audio->IsPlaying(voice_);
 }
 
 void AudioSource::OnEnable() {

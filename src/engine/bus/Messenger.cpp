@@ -11,7 +11,8 @@ engine::MessageBus* CurrentBus() {
     if (bus)
         Debug::RearmOnce(kMissingBus);
     else
-        Debug::LogErrorOnce(kMissingBus, "Messenger: no message bus is installed; messages are ignored");
+        Debug::LogErrorOnce(kMissingBus,
+                            "Messenger: no message bus is installed; messages are ignored");
     return bus;
 }
 

@@ -35,7 +35,8 @@ fs::path FindContentRoot(const char* compiledDefault) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && IsFolder(exe.parent_path() / "content"))
         return Absolute(exe.parent_path() / "content");
-    if (IsFolder("content")) return Absolute("content");
+    // Never the working directory: the game must find the same content wherever it is
+    // started from.
     Debug::LogError("No content folder found (set PD_CONTENT_DIR to the game's content folder)");
     return "content";
 }

@@ -170,7 +170,8 @@ GameObject* PrefabBuilder::BuildNode(const json& node, Transform* parent,
         }
         go = world_.CloneUnborn(nestedTemplate, parent);
         if (!go) {
-            Warn(parentPath, "nested prefab \"" + path + "\" cannot be copied; the object is skipped");
+            Warn(parentPath,
+                 "nested prefab \"" + path + "\" cannot be copied; the object is skipped");
             return nullptr;
         }
         if (name != node.end()) go->SetName(name->get<std::string>());
@@ -306,7 +307,8 @@ void PrefabBuilder::BuildComponents(const json& list, GameObject& go, const std:
             }
         }
         // Designer overrides from the command line win over what the file says.
-        if (const SettingOverrides* settings = SettingOverrides::Current()) settings->ApplyTo(*component);
+        if (const SettingOverrides* settings = SettingOverrides::Current())
+            settings->ApplyTo(*component);
     }
 }
 

@@ -17,7 +17,7 @@ namespace engine {
 // Nothing here runs a lifecycle hook: the caller births the result (scenes) or keeps it
 // as a template that is only ever copied (prefabs).
 class PrefabBuilder {
-  public:
+public:
     // The template of another prefab for a {"prefab": path} node, or nullptr when it is
     // missing, broken or would contain itself (the provider has logged why).
     using PrefabProvider = std::function<const GameObject*(std::string_view resourcePath)>;
@@ -46,7 +46,7 @@ class PrefabBuilder {
     // a hostile file from exhausting the stack.
     static constexpr int kMaxDepth = 100;
 
-  private:
+private:
     // A reference field waits until the whole tree exists, since it may point forward.
     struct PendingReference {
         Component* component;

@@ -19,7 +19,7 @@ namespace engine {
 // service's own that never runs a frame, so no template ever wakes up or shows up in
 // the game's scene; game code copies them with World::Instantiate.
 class ResourceService {
-  public:
+public:
     // `contentRoot` holds resources/ (templates, tables) and scenes/.
     explicit ResourceService(std::filesystem::path contentRoot);
     ~ResourceService();
@@ -54,7 +54,7 @@ class ResourceService {
     // The hook for World::SetSceneLoader.
     World::SceneLoader SceneLoader();
 
-  private:
+private:
     std::filesystem::path ResourcesDir() const { return contentRoot_ / "resources"; }
     // IsSafePath plus the refusal line.
     static bool CheckPath(std::string_view path, const char* what);

@@ -27,23 +27,50 @@ int Clock::TakeFixedSteps(int maxSteps) {
     return steps;
 }
 
-static Clock& Current() {
-    static Clock fallback;
-    Clock* c = Service<Clock>::Get();
-    return c ? *c : fallback;
+namespace {
+// The clock in force, or nullptr. Without one, time stands still at its start: reads
+// give a fresh clock's values and changes go nowhere.
+Clock* Installed() {
+    return Service<Clock>::Get();
 }
+const Clock& Read() {
+    static const Clock kStopped;
+    const Clock* c = Installed();
+    return c ? *c : kStopped;
+}
+}  // namespace
 
 }  // namespace engine
 
 namespace Time {
-float deltaTime() { return engine::Current().deltaTime; }
-float unscaledDeltaTime() { return engine::Current().unscaledDeltaTime; }
-float time() { return static_cast<float>(engine::Current().time); }
-float unscaledTime() { return static_cast<float>(engine::Current().unscaledTime); }
-float timeScale() { return engine::Current().timeScale; }
-void SetTimeScale(float scale) { engine::Current().timeScale = scale < 0 ? 0 : scale; }
-int frameCount() { return engine::Current().frameCount; }
-float fixedDeltaTime() { return engine::Current().fixedDeltaTime; }
-int targetFrameRate() { return engine::Current().targetFrameRate; }
-void SetTargetFrameRate(int fps) { engine::Current().targetFrameRate = fps; }
+float deltaTime() {
+    return engine::Read().deltaTime;
+}
+float unscaledDeltaTime() {
+    return engine::Read().unscaledDeltaTime;
+}
+float time() {
+    return static_cast<float>(engine::Read().time);
+}
+float unscaledTime() {
+    return static_cast<float>(engine::Read().unscaledTime);
+}
+float timeScale() {
+    return engine::Read().timeScale;
+}
+void SetTimeScale(float scale) {
+    if (engine::Clock* c = engine::Installed()) c->timeScale = scale < 0 ? 0 : scale;
+}
+int frameCount() {
+    return engine::Read().frameCount;
+}
+float fixedDeltaTime() {
+    return engine::Read().fixedDeltaTime;
+}
+int targetFrameRate() {
+    return engine::Read().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    if (engine::Clock* c = engine::Installed()) c->targetFrameRate = fps;
+}
 }  // namespace Time

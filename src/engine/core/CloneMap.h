@@ -42,16 +42,21 @@ public:
 private:
     friend class World;
     using Pair = std::pair<const Object*, Object*>;
-    void Clear() {
+    void clear() {
         pairs_.clear();
         components_.clear();
     }
     void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
-    void AddComponent(Component* copy, const ComponentType* type) { components_.emplace_back(copy, type); }
+    void AddComponent(Component* copy, const ComponentType* type) {
+        components_.emplace_back(copy, type);
+    }
     void Seal() { std::sort(pairs_.begin(), pairs_.end()); }
-    const std::vector<std::pair<Component*, const ComponentType*>>& components() const { return components_; }
+    const std::vector<std::pair<Component*, const ComponentType*>>& components() const {
+        return components_;
+    }
     std::vector<Pair> pairs_;
-    std::vector<std::pair<Component*, const ComponentType*>> components_;  // the copies, in copy order
+    std::vector<std::pair<Component*, const ComponentType*>>
+        components_;  // the copies, in copy order
 };
 
 }  // namespace engine

@@ -11,8 +11,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -29,7 +33,9 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
-void Component::CancelInvoke() { world().CancelInvoke(this, nullptr); }
+void Component::CancelInvoke() {
+    world().CancelInvoke(this, nullptr);
+}
 
 std::string ReadableTypeName(const std::type_info& type) {
     int status = 0;

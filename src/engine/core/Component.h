@@ -106,7 +106,9 @@ struct MethodKey {
         std::memcpy(key.bytes, &method, sizeof(method));
         return key;
     }
-    bool operator==(const MethodKey& o) const { return std::memcmp(bytes, o.bytes, sizeof(bytes)) == 0; }
+    bool operator==(const MethodKey& o) const {
+        return std::memcmp(bytes, o.bytes, sizeof(bytes)) == 0;
+    }
 };
 
 }  // namespace engine

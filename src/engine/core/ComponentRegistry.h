@@ -122,7 +122,8 @@ public:
                 list.clear();
                 bool ok = true;
                 for (auto& item : v) {
-                    X* target = item.is_string() ? ResolveAs<X>(r(item.get<std::string>())) : nullptr;
+                    X* target =
+                        item.is_string() ? ResolveAs<X>(r(item.get<std::string>())) : nullptr;
                     if (!target && !item.is_null()) ok = false;
                     list.emplace_back(target);
                 }
@@ -150,9 +151,12 @@ private:
     template <class X>
     static X* ResolveAs(GameObject* go) {
         if (!go) return nullptr;
-        if constexpr (std::is_same_v<X, GameObject>) return go;
-        else if constexpr (std::is_same_v<X, Transform>) return &go->transform();
-        else return go->GetComponent<X>();
+        if constexpr (std::is_same_v<X, GameObject>)
+            return go;
+        else if constexpr (std::is_same_v<X, Transform>)
+            return &go->transform();
+        else
+            return go->GetComponent<X>();
     }
     ComponentType& type_;
 };

@@ -42,7 +42,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (destroyRequested_) {
         // Added by a destroy hook: it goes with its object and never runs.
-        Debug::LogWarning("AddComponent on \"" + name_ + "\", which is being destroyed: the component never runs");
+        Debug::LogWarning("AddComponent on \"" + name_ +
+                          "\", which is being destroyed: the component never runs");
         world_->Retire(c);
         return c;
     }

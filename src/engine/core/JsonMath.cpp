@@ -12,7 +12,9 @@ float At(const nlohmann::json& j, size_t i, const char* key, float fallback) {
 }  // namespace
 
 namespace glm {
-void from_json(const nlohmann::json& j, vec2& v) { v = {At(j, 0, "x", 0), At(j, 1, "y", 0)}; }
+void from_json(const nlohmann::json& j, vec2& v) {
+    v = {At(j, 0, "x", 0), At(j, 1, "y", 0)};
+}
 void from_json(const nlohmann::json& j, vec3& v) {
     v = {At(j, 0, "x", 0), At(j, 1, "y", 0), At(j, 2, "z", 0)};
 }
@@ -28,9 +30,15 @@ void from_json(const nlohmann::json& j, quat& q) {
         q = engine::QuatFromEuler(e);
     }
 }
-void to_json(nlohmann::json& j, const vec2& v) { j = {v.x, v.y}; }
-void to_json(nlohmann::json& j, const vec3& v) { j = {v.x, v.y, v.z}; }
-void to_json(nlohmann::json& j, const quat& q) { j = {q.x, q.y, q.z, q.w}; }
+void to_json(nlohmann::json& j, const vec2& v) {
+    j = {v.x, v.y};
+}
+void to_json(nlohmann::json& j, const vec3& v) {
+    j = {v.x, v.y, v.z};
+}
+void to_json(nlohmann::json& j, const quat& q) {
+    j = {q.x, q.y, q.z, q.w};
+}
 }  // namespace glm
 
 namespace engine {
@@ -45,5 +53,7 @@ void from_json(const nlohmann::json& j, Color& c) {
     }
     c = {At(j, 0, "r", 1), At(j, 1, "g", 1), At(j, 2, "b", 1), At(j, 3, "a", 1)};
 }
-void to_json(nlohmann::json& j, const Color& c) { j = {c.r, c.g, c.b, c.a}; }
+void to_json(nlohmann::json& j, const Color& c) {
+    j = {c.r, c.g, c.b, c.a};
+}
 }  // namespace engine

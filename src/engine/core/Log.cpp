@@ -9,10 +9,14 @@ namespace engine {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -58,13 +62,18 @@ Logger& CurrentLogger() {
 }
 
 LogCapture::LogCapture() : logger_(&CurrentLogger()) {
-    sinkId_ = logger_->AddSink(
-        [this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    sinkId_ = logger_->AddSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
 }
 
-LogCapture::~LogCapture() { logger_->RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    logger_->RemoveSink(sinkId_);
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) {
@@ -75,14 +84,22 @@ int LogCapture::Count(std::string_view fragment) const {
 }  // namespace engine
 
 namespace Debug {
-void Log(std::string_view text) { engine::CurrentLogger().Write(engine::LogLevel::Info, text); }
-void LogWarning(std::string_view text) { engine::CurrentLogger().Write(engine::LogLevel::Warning, text); }
-void LogError(std::string_view text) { engine::CurrentLogger().Write(engine::LogLevel::Error, text); }
+void Log(std::string_view text) {
+    engine::CurrentLogger().Write(engine::LogLevel::Info, text);
+}
+void LogWarning(std::string_view text) {
+    engine::CurrentLogger().Write(engine::LogLevel::Warning, text);
+}
+void LogError(std::string_view text) {
+    engine::CurrentLogger().Write(engine::LogLevel::Error, text);
+}
 void LogWarningOnce(std::string_view key, std::string_view text) {
     engine::CurrentLogger().WriteOnce(key, engine::LogLevel::Warning, text);
 }
 void LogErrorOnce(std::string_view key, std::string_view text) {
     engine::CurrentLogger().WriteOnce(key, engine::LogLevel::Error, text);
 }
-void RearmOnce(std::string_view key) { engine::CurrentLogger().Rearm(key); }
+void RearmOnce(std::string_view key) {
+    engine::CurrentLogger().Rearm(key);
+}
 }  // namespace Debug

@@ -30,7 +30,9 @@ inline constexpr Vec3 right{1, 0, 0};
 inline constexpr Vec3 left{-1, 0, 0};
 }  // namespace Vectors
 
-inline Quat QuatIdentity() { return Quat(1, 0, 0, 0); }
+inline Quat QuatIdentity() {
+    return Quat(1, 0, 0, 0);
+}
 // Rotation from Euler angles in degrees, applied z, then x, then y.
 Quat QuatFromEuler(Vec3 degrees);
 // Euler angles in degrees (each in [0, 360)) of a rotation, the inverse of QuatFromEuler.

@@ -33,7 +33,9 @@ private:
 
 class Transform;
 const std::shared_ptr<LifeToken>& LifeTokenOf(const Transform* t);
-inline const std::shared_ptr<LifeToken>& LifeTokenOf(const Object* o) { return o->lifeToken(); }
+inline const std::shared_ptr<LifeToken>& LifeTokenOf(const Object* o) {
+    return o->lifeToken();
+}
 
 // A non-owning reference that reads as empty once its target is destroyed.
 template <class T>

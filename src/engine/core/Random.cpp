@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/Service.h"
 
 namespace engine {
@@ -21,22 +24,34 @@ float RandomService::Range(float min, float max) {
     return dist(engine_);
 }
 
-float RandomService::Value() { return Range(0.0f, 1.0f); }
-
-RandomService& DefaultRandom() {
-    static RandomService random;
-    return random;
+float RandomService::Value() {
+    return Range(0.0f, 1.0f);
 }
 
-static RandomService& Current() {
+namespace {
+// Randomness without an installed service is a fault of whoever set the run up (the app
+// always installs one): it is reported and the low end of the range is returned, so the
+// caller's state stays untouched and the run stays repeatable.
+RandomService* Installed(const char* call) {
     RandomService* r = Service<RandomService>::Get();
-    return r ? *r : DefaultRandom();
+    if (!r) Debug::LogError(std::string("Random.") + call + ": no RandomService is installed");
+    return r;
 }
+}  // namespace
 
 }  // namespace engine
 
 namespace Random {
-int Range(int minInclusive, int maxExclusive) { return engine::Current().Range(minInclusive, maxExclusive); }
-float Range(float min, float max) { return engine::Current().Range(min, max); }
-float Value() { return engine::Current().Value(); }
+int Range(int minInclusive, int maxExclusive) {
+    engine::RandomService* r = engine::Installed("Range");
+    return r ? r->Range(minInclusive, maxExclusive) : minInclusive;
+}
+float Range(float min, float max) {
+    engine::RandomService* r = engine::Installed("Range");
+    return r ? r->Range(min, max) : min;
+}
+float Value() {
+    engine::RandomService* r = engine::Installed("Value");
+    return r ? r->Value() : 0.0f;
+}
 }  // namespace Random

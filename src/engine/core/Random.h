@@ -23,12 +23,11 @@ private:
     std::mt19937_64 engine_;
 };
 
-// The process-wide fallback used when no engine installed one.
-RandomService& DefaultRandom();
-
 }  // namespace engine
 
-// The facade game code draws through.
+// The facade game code draws through: the RandomService installed with
+// engine::Service (the app owns one). Without one each call logs an error and gives the
+// low end of its range (0 for Value).
 namespace Random {
 int Range(int minInclusive, int maxExclusive);
 float Range(float min, float max);

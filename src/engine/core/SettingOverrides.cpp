@@ -31,7 +31,8 @@ void SettingOverrides::ApplyTo(Component& component) const {
         const std::string field = key.substr(prefix.size());
         const FieldInfo* info = type->FindField(field);
         if (!info || !info->set) {
-            Debug::LogWarning("override " + key + ": " + type->name + " has no value field " + field);
+            Debug::LogWarning("override " + key + ": " + type->name + " has no value field " +
+                              field);
             continue;
         }
         if (!info->set(component, value))
@@ -39,6 +40,8 @@ void SettingOverrides::ApplyTo(Component& component) const {
     }
 }
 
-const SettingOverrides* SettingOverrides::Current() { return Service<SettingOverrides>::Get(); }
+const SettingOverrides* SettingOverrides::Current() {
+    return Service<SettingOverrides>::Get();
+}
 
 }  // namespace engine

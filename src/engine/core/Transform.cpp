@@ -153,7 +153,9 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     localToWorldMatrix();
@@ -181,7 +183,9 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetRotation(q);
 }
 
-void Transform::Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees)); }
+void Transform::Rotate(Vec3 eulerDegrees) {
+    SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees));
+}
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
     Vec3 dir = target - position();
@@ -193,7 +197,9 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
     SetRotation(glm::quatLookAtLH(dir, up));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1));

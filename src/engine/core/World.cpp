@@ -8,32 +8,8 @@
 
 namespace engine {
 
-World* CurrentWorld() { return Service<World>::Get(); }
-
-World::ScratchList::ScratchList(World& w)
-    : list(w.scratchListsInUse_ < w.scratchLists_.size() ? w.scratchLists_[w.scratchListsInUse_]
-                                                         : w.scratchLists_.emplace_back()),
-      world_(w) {
-    ++world_.scratchListsInUse_;
-    list.clear();
-}
-
-World::ScratchList::~ScratchList() {
-    list.clear();
-    --world_.scratchListsInUse_;
-}
-
-World::ScratchCloneMap::ScratchCloneMap(World& w)
-    : map(w.scratchMapsInUse_ < w.scratchMaps_.size() ? w.scratchMaps_[w.scratchMapsInUse_]
-                                                      : w.scratchMaps_.emplace_back()),
-      world_(w) {
-    ++world_.scratchMapsInUse_;
-    map.Clear();
-}
-
-World::ScratchCloneMap::~ScratchCloneMap() {
-    map.Clear();
-    --world_.scratchMapsInUse_;
+World* CurrentWorld() {
+    return Service<World>::Get();
 }
 
 World::World() {
@@ -47,7 +23,8 @@ World::~World() {
     // Index loop over a snapshot of the roots: a destroy hook may still create objects.
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (o->IsAlive() && !o->destroyRequested_ && !o->transform().parent()) roots.push_back(o.get());
+        if (o->IsAlive() && !o->destroyRequested_ && !o->transform().parent())
+            roots.push_back(o.get());
     for (GameObject* root : roots) DestroyNow(root);
     invokes_.clear();
     objects_.clear();
@@ -82,21 +59,22 @@ void World::CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool
     // Recursion keeps the walk free of allocations; trees are shallow.
     out.push_back(root);
     for (Transform* child : root->transform().children())
-        if (!skipInactive || child->gameObject()->activeSelf_) CollectSubtree(child->gameObject(), out, skipInactive);
+        if (!skipInactive || child->gameObject()->activeSelf_)
+            CollectSubtree(child->gameObject(), out, skipInactive);
 }
 
 void World::Birth(GameObject* root) {
     if (!root || root->born_ || root->destroyRequested_) return;
     // Register first, so the update order is the depth-first creation order.
-    ScratchList order(*this);
-    CollectSubtree(root, order.list, false);
-    std::erase_if(order.list, [](GameObject* go) { return go->born_; });
-    for (GameObject* go : order.list) {
+    ScratchList order(scratchLists_);
+    CollectSubtree(root, order.value, false);
+    std::erase_if(order.value, [](GameObject* go) { return go->born_; });
+    for (GameObject* go : order.value) {
         go->born_ = true;
         for (auto& c : go->components_)
             if (!c->destroyed_) Register(c.get());
     }
-    for (GameObject* go : order.list)
+    for (GameObject* go : order.value)
         if (!go->destroyRequested_ && go->activeInHierarchy()) AwakeAndEnable(go);
 }
 
@@ -127,11 +105,11 @@ void World::DisableComponent(Component* c) {
 void World::SyncActivation(GameObject* root) {
     if (!root->born_ || root->destroyRequested_) return;
     // Children switched off themselves are inactive before and after: leave them out.
-    ScratchList subtree(*this);
-    CollectSubtree(root, subtree.list, true);
+    ScratchList subtree(scratchLists_);
+    CollectSubtree(root, subtree.value, true);
     // Each object is brought in line with its state at the moment it is reached, so a
     // hook that switches or moves another object of the subtree is respected.
-    for (GameObject* go : subtree.list) {
+    for (GameObject* go : subtree.value) {
         if (!go->born_ || go->destroyRequested_) continue;
         if (go->activeInHierarchy()) {
             AwakeAndEnable(go);
@@ -149,14 +127,15 @@ bool World::CheckCopyable(const GameObject* original) const {
         const Component& component = *c;
         const ComponentType* type = registry.Find(typeid(component));
         if (!type || !type->clone) {
-            Debug::LogError("Instantiate: cannot copy \"" + original->name() + "\": its component " +
-                            ReadableTypeName(typeid(component)) +
+            Debug::LogError("Instantiate: cannot copy \"" + original->name() +
+                            "\": its component " + ReadableTypeName(typeid(component)) +
                             (type ? " has no copy constructor" : " is not registered"));
             return false;
         }
     }
     for (Transform* child : original->transform().children())
-        if (!child->gameObject()->destroyRequested_ && !CheckCopyable(child->gameObject())) return false;
+        if (!child->gameObject()->destroyRequested_ && !CheckCopyable(child->gameObject()))
+            return false;
     return true;
 }
 
@@ -184,19 +163,21 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap&
         copy->components_.push_back(std::move(clone));
     }
     for (Transform* child : src->transform().children())
-        if (!child->gameObject()->destroyRequested_) CloneTree(child->gameObject(), &copy->transform(), map);
+        if (!child->gameObject()->destroyRequested_)
+            CloneTree(child->gameObject(), &copy->transform(), map);
     return copy;
 }
 
 GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
     if (!original) return nullptr;
     if (!original->IsAlive() || original->destroyRequested_) {
-        Debug::LogError("Instantiate: \"" + original->name() + "\" was destroyed and cannot be copied");
+        Debug::LogError("Instantiate: \"" + original->name() +
+                        "\" was destroyed and cannot be copied");
         return nullptr;
     }
     if (!CheckCopyable(original)) return nullptr;
-    ScratchCloneMap scratch(*this);
-    CloneMap& map = scratch.map;
+    ScratchCloneMap scratch(scratchMaps_);
+    CloneMap& map = scratch.value;
     GameObject* copy = CloneTree(original, nullptr, map);
     map.Seal();
     for (auto& [component, type] : map.components())
@@ -207,7 +188,8 @@ GameObject* World::CloneUnborn(const GameObject* original, Transform* parent) {
     return copy;
 }
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+GameObject* World::Instantiate(const GameObject* original, Transform* parent,
+                               bool worldPositionStays) {
     GameObject* copy = CloneUnborn(original, nullptr);
     if (!copy) return nullptr;
     if (parent) {
@@ -260,8 +242,8 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* root) {
     if (root->destroyRequested_) return;
-    ScratchList subtree(*this);
-    std::vector<GameObject*>& order = subtree.list;
+    ScratchList subtree(scratchLists_);
+    std::vector<GameObject*>& order = subtree.value;
     CollectSubtree(root, order, false);
     // Marked first: finds skip them, a second Destroy from a hook does nothing and no
     // delayed call is pending or accepted while the hooks run.
@@ -283,7 +265,8 @@ void World::DestroyNow(GameObject* root) {
         for (auto& c : go->components_) Retire(c.get());
         // Out of a parent that lives on (the root, or a child a hook moved away), so no
         // live transform keeps a pointer to memory freed at the end of the frame.
-        if (Transform* parent = go->transform().parent(); parent && !parent->gameObject()->destroyRequested_)
+        if (Transform* parent = go->transform().parent();
+            parent && !parent->gameObject()->destroyRequested_)
             go->transform().Detach();
         go->MarkDead();
         ++deadObjects_;
@@ -295,13 +278,15 @@ GameObject* World::Find(std::string_view path) const {
     std::string_view rootName = path.substr(0, slash);
     for (auto& o : objects_) {
         GameObject* go = o.get();
-        if (!go->IsAlive() || go->destroyRequested_ || !go->born_ || go->transform().parent()) continue;
+        if (!go->IsAlive() || go->destroyRequested_ || !go->born_ || go->transform().parent())
+            continue;
         if (go->name() != rootName) continue;
         if (slash == std::string_view::npos) {
             if (go->activeInHierarchy()) return go;
             continue;
         }
-        if (Transform* t = go->transform().Find(path.substr(slash + 1)); t && t->gameObject()->activeInHierarchy())
+        if (Transform* t = go->transform().Find(path.substr(slash + 1));
+            t && t->gameObject()->activeInHierarchy())
             return t->gameObject();
     }
     return nullptr;
@@ -310,7 +295,8 @@ GameObject* World::Find(std::string_view path) const {
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (o->IsAlive() && !o->destroyRequested_ && o->born_ && !o->transform().parent()) roots.push_back(o.get());
+        if (o->IsAlive() && !o->destroyRequested_ && o->born_ && !o->transform().parent())
+            roots.push_back(o.get());
     return roots;
 }
 
@@ -380,10 +366,13 @@ void World::RunLateUpdate() {
     }
 }
 
-void World::AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay, float repeat) {
+void World::AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay,
+                      float repeat) {
     // A destroyed component has no future calls; a hook of its own may still try.
-    if (!owner || owner->destroyed_ || !owner->IsAlive() || owner->gameObject_->destroyRequested_) return;
-    invokes_.push_back({owner, owner->lifeToken(), key, thunk, clock_.time + std::max(0.0f, delay), repeat, false});
+    if (!owner || owner->destroyed_ || !owner->IsAlive() || owner->gameObject_->destroyRequested_)
+        return;
+    invokes_.push_back({owner, owner->lifeToken(), key, thunk, clock_.time + std::max(0.0f, delay),
+                        repeat, false});
 }
 
 void World::CancelInvoke(const Component* owner, const MethodKey* key) {
@@ -437,12 +426,14 @@ void World::FlushDestroyed() {
             delayedDestroys_[i].due = -1;
             if (GameObject* go = target.Get()) Destroy(go);
         }
-        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.due < 0 || !d.target; });
+        std::erase_if(delayedDestroys_,
+                      [](const DelayedDestroy& d) { return d.due < 0 || !d.target; });
     }
     // Components destroyed on objects that live on.
     for (GameObject* owner : ownersOfDeadComponents_) {
         if (owner->destroyRequested_) continue;  // freed whole below
-        std::erase_if(owner->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        std::erase_if(owner->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
     ownersOfDeadComponents_.clear();
     if (deadObjects_ > 0) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CloneMap.h"
 #include "engine/core/Clock.h"
+#include "engine/core/CloneMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -89,7 +89,8 @@ public:
 
     // Invoke plumbing (use Component::Invoke).
     using InvokeThunk = void (*)(Component*, const MethodKey&);
-    void AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay, float repeat);
+    void AddInvoke(Component* owner, const MethodKey& key, InvokeThunk thunk, float delay,
+                   float repeat);
     void CancelInvoke(const Component* owner, const MethodKey* key);
     bool IsInvoking(const Component* owner, const MethodKey& key) const;
 
@@ -114,31 +115,41 @@ private:
     template <class Fn>
     void ForEachLive(Fn&& fn) const;
 
-    // Reusable lists for tree walks, one per nesting level (a hook may start another
-    // walk), so activation changes and copies allocate nothing once warm. A deque keeps
-    // the outer levels in place while a deeper one is added.
-    class ScratchList {
+    // Reusable scratch values (lists for tree walks, maps for copies), one per nesting
+    // level because a hook may start another walk or copy, so activation changes and
+    // copies allocate nothing once warm. A deque keeps the outer levels in place while a
+    // deeper one is added. A lease hands out the next level, cleared, and gives it back.
+    template <class T>
+    class ScratchStack {
     public:
-        explicit ScratchList(World& w);
-        ~ScratchList();
-        ScratchList(const ScratchList&) = delete;
-        ScratchList& operator=(const ScratchList&) = delete;
-        std::vector<GameObject*>& list;
+        class Lease {
+        public:
+            explicit Lease(ScratchStack& stack)
+                : value(stack.inUse_ < stack.levels_.size() ? stack.levels_[stack.inUse_]
+                                                            : stack.levels_.emplace_back()),
+                  stack_(stack) {
+                ++stack_.inUse_;
+                value.clear();
+            }
+            ~Lease() {
+                value.clear();
+                --stack_.inUse_;
+            }
+            Lease(const Lease&) = delete;
+            Lease& operator=(const Lease&) = delete;
+            T& value;
+
+        private:
+            ScratchStack& stack_;
+        };
 
     private:
-        World& world_;
+        std::deque<T> levels_;
+        size_t inUse_ = 0;
     };
-    class ScratchCloneMap {
-    public:
-        explicit ScratchCloneMap(World& w);
-        ~ScratchCloneMap();
-        ScratchCloneMap(const ScratchCloneMap&) = delete;
-        ScratchCloneMap& operator=(const ScratchCloneMap&) = delete;
-        CloneMap& map;
+    using ScratchList = ScratchStack<std::vector<GameObject*>>::Lease;
+    using ScratchCloneMap = ScratchStack<CloneMap>::Lease;
 
-    private:
-        World& world_;
-    };
     // Pre-order list of `root` and its descendants; with `skipInactive`, children that
     // are themselves switched off are left out with their subtrees.
     static void CollectSubtree(GameObject* root, std::vector<GameObject*>& out, bool skipInactive);
@@ -164,12 +175,10 @@ private:
     std::vector<Invocation> invokes_;
     bool invokesCancelled_ = false;  // cancelled entries waiting for removal
     std::vector<DelayedDestroy> delayedDestroys_;
-    size_t deadObjects_ = 0;                          // dead objects waiting to be freed
+    size_t deadObjects_ = 0;                           // dead objects waiting to be freed
     std::vector<GameObject*> ownersOfDeadComponents_;  // live objects with dead components
-    std::deque<std::vector<GameObject*>> scratchLists_;
-    size_t scratchListsInUse_ = 0;
-    std::deque<CloneMap> scratchMaps_;
-    size_t scratchMapsInUse_ = 0;
+    ScratchStack<std::vector<GameObject*>> scratchLists_;
+    ScratchStack<CloneMap> scratchMaps_;
     SceneLoader sceneLoader_;
     std::string activeScene_;
     uint64_t transformWrites_ = 0;

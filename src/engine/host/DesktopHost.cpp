@@ -10,7 +10,8 @@ namespace engine {
 
 DesktopHost::DesktopHost(Settings settings) : settings_(std::move(settings)) {
     if (!settings_.dataDir.empty()) analyticsFile_ = settings_.dataDir / "analytics.jsonl";
-    if (settings_.phoneMemoryMegabytes <= 0) settings_.phoneMemoryMegabytes = ReadSystemMemoryMegabytes();
+    if (settings_.phoneMemoryMegabytes <= 0)
+        settings_.phoneMemoryMegabytes = ReadSystemMemoryMegabytes();
 }
 
 int64_t DesktopHost::ReadSystemMemoryMegabytes() {
@@ -25,10 +26,13 @@ int64_t DesktopHost::ReadSystemMemoryMegabytes() {
 
 bool DesktopHost::VideoReady() const {
     switch (settings_.ads) {
-        case AdReadiness::Ready: return overlay_.kind == Overlay::Kind::None;
-        case AdReadiness::Never: return false;
+        case AdReadiness::Ready:
+            return overlay_.kind == Overlay::Kind::None;
+        case AdReadiness::Never:
+            return false;
         case AdReadiness::Slow:
-            return overlay_.kind == Overlay::Kind::None && clock_ - lastVideoShown_ >= settings_.slowReadySeconds;
+            return overlay_.kind == Overlay::Kind::None &&
+                   clock_ - lastVideoShown_ >= settings_.slowReadySeconds;
     }
     return false;
 }

@@ -30,8 +30,9 @@ public:
     // What the app draws over the game while an ad is up.
     struct Overlay {
         enum class Kind { None, Interstitial, RewardedVideo } kind = Kind::None;
-        float remaining = 0;     // seconds until the card may be closed (video) or closes (interstitial)
-        bool canClose = false;   // rewarded video watched to the end
+        float remaining =
+            0;  // seconds until the card may be closed (video) or closes (interstitial)
+        bool canClose = false;  // rewarded video watched to the end
     };
 
     explicit DesktopHost(Settings settings);

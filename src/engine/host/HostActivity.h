@@ -35,7 +35,9 @@ public:
     }
 
 protected:
-    void Send(std::string method, std::string argument) { queued_.push_back({std::move(method), std::move(argument)}); }
+    void Send(std::string method, std::string argument) {
+        queued_.push_back({std::move(method), std::move(argument)});
+    }
 
 private:
     std::vector<Message> queued_;

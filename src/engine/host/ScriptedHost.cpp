@@ -33,8 +33,8 @@ std::string ScriptedHost::CallString(std::string_view method) {
 }
 
 int ScriptedHost::CountCalls(std::string_view method) const {
-    return static_cast<int>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.method == method; }));
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                          [&](const Call& c) { return c.method == method; }));
 }
 
 }  // namespace engine

@@ -25,9 +25,13 @@ public:
     void SetBool(const std::string& method, bool value) { bools_[method] = value; }
     void SetInt(const std::string& method, int value) { ints_[method] = value; }
     void SetLong(const std::string& method, int64_t value) { longs_[method] = value; }
-    void SetString(const std::string& method, std::string value) { strings_[method] = std::move(value); }
+    void SetString(const std::string& method, std::string value) {
+        strings_[method] = std::move(value);
+    }
     // Queues a host callback such as ("VideoAdsClosedCallBack", "reward").
-    void SendCallback(std::string method, std::string argument) { Send(std::move(method), std::move(argument)); }
+    void SendCallback(std::string method, std::string argument) {
+        Send(std::move(method), std::move(argument));
+    }
 
     const std::vector<Call>& calls() const { return calls_; }
     int CountCalls(std::string_view method) const;

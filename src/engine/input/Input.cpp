@@ -4,58 +4,66 @@
 
 namespace engine {
 
-InputService& CurrentInput() {
-    static InputService standIn;
-    InputService* s = Service<InputService>::Get();
-    return s ? *s : standIn;
+InputService* CurrentInput() {
+    return Service<InputService>::Get();
 }
+
+namespace {
+// What is read when no service is installed: a fresh service, never fed, so nothing is
+// pressed. Constant; the facade only reads it.
+const InputService& Read() {
+    static const InputService kNothingPressed;
+    const InputService* s = CurrentInput();
+    return s ? *s : kNothingPressed;
+}
+}  // namespace
 
 }  // namespace engine
 
 namespace Input {
 int touchCount() {
-    return engine::CurrentInput().touchCount();
+    return engine::Read().touchCount();
 }
 engine::Touch GetTouch(int index) {
-    return engine::CurrentInput().GetTouch(index);
+    return engine::Read().GetTouch(index);
 }
 const engine::Touch* FindTouch(int fingerId) {
-    return engine::CurrentInput().FindTouch(fingerId);
+    return engine::Read().FindTouch(fingerId);
 }
 bool GetMouseButton(int button) {
-    return engine::CurrentInput().GetMouseButton(button);
+    return engine::Read().GetMouseButton(button);
 }
 bool GetMouseButtonDown(int button) {
-    return engine::CurrentInput().GetMouseButtonDown(button);
+    return engine::Read().GetMouseButtonDown(button);
 }
 bool GetMouseButtonUp(int button) {
-    return engine::CurrentInput().GetMouseButtonUp(button);
+    return engine::Read().GetMouseButtonUp(button);
 }
 engine::Vec2 mousePosition() {
-    return engine::CurrentInput().mousePosition();
+    return engine::Read().mousePosition();
 }
 bool GetKey(engine::Key key) {
-    return engine::CurrentInput().GetKey(key);
+    return engine::Read().GetKey(key);
 }
 bool GetKeyDown(engine::Key key) {
-    return engine::CurrentInput().GetKeyDown(key);
+    return engine::Read().GetKeyDown(key);
 }
 bool GetKeyUp(engine::Key key) {
-    return engine::CurrentInput().GetKeyUp(key);
+    return engine::Read().GetKeyUp(key);
 }
 bool multiTouchEnabled() {
-    return engine::CurrentInput().multiTouchEnabled();
+    return engine::Read().multiTouchEnabled();
 }
 void SetMultiTouchEnabled(bool enabled) {
-    engine::CurrentInput().SetMultiTouchEnabled(enabled);
+    if (engine::InputService* s = engine::CurrentInput()) s->SetMultiTouchEnabled(enabled);
 }
 int screenWidth() {
-    return engine::CurrentInput().screenWidth();
+    return engine::Read().screenWidth();
 }
 int screenHeight() {
-    return engine::CurrentInput().screenHeight();
+    return engine::Read().screenHeight();
 }
 bool screenResized() {
-    return engine::CurrentInput().screenResized();
+    return engine::Read().screenResized();
 }
 }  // namespace Input

@@ -1,7 +1,7 @@
 #pragma once
 // The facade game code reads input through. It asks the InputService the app
-// installed (engine::Service<engine::InputService>); without one it reads an empty
-// stand-in, so nothing is ever pressed.
+// installed (engine::Service<engine::InputService>); without one nothing is pressed,
+// the screen has its portrait default size and changes go nowhere.
 //
 // Positions are screen pixels, origin at the bottom-left corner, y up.
 // Key::Escape is the device back key.
@@ -11,8 +11,8 @@
 #include "engine/input/Touch.h"
 
 namespace engine {
-// The service in force, or the empty stand-in.
-InputService& CurrentInput();
+// The service in force, or nullptr.
+InputService* CurrentInput();
 }  // namespace engine
 
 namespace Input {

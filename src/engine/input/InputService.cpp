@@ -1,7 +1,5 @@
 #include "engine/input/InputService.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -9,67 +7,6 @@
 namespace engine {
 
 namespace {
-
-Key KeyFromSdl(SDL_Keycode code) {
-    if (code >= SDLK_a && code <= SDLK_z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    if (code >= SDLK_0 && code <= SDLK_9)
-        return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
-    if (code >= SDLK_F1 && code <= SDLK_F12)
-        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-    switch (code) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Key::Escape;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Return;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_UP:
-            return Key::UpArrow;
-        case SDLK_DOWN:
-            return Key::DownArrow;
-        case SDLK_LEFT:
-            return Key::LeftArrow;
-        case SDLK_RIGHT:
-            return Key::RightArrow;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_LCTRL:
-            return Key::LeftControl;
-        case SDLK_RCTRL:
-            return Key::RightControl;
-        case SDLK_LALT:
-            return Key::LeftAlt;
-        case SDLK_RALT:
-            return Key::RightAlt;
-        case SDLK_BACKQUOTE:
-            return Key::BackQuote;
-        case SDLK_MINUS:
-            return Key::Minus;
-        case SDLK_EQUALS:
-            return Key::Equals;
-        default:
-            return Key::None;
-    }
-}
 
 bool ValidKey(Key key) {
     return key != Key::None && static_cast<int>(key) < kKeyCount;
@@ -114,13 +51,6 @@ void InputService::ButtonState::Roll() {
 
 InputService::InputService() {
     resizeListeners_.reserve(8);
-}
-
-InputService::~InputService() {
-    for (auto*& c : controllers_) {
-        if (c) SDL_GameControllerClose(c);
-        c = nullptr;
-    }
 }
 
 // --- frame ---------------------------------------------------------------------------
@@ -324,8 +254,12 @@ void InputService::InjectKey(Key key, bool down) {
         keys_[static_cast<int>(key)].Release();
 }
 
-void InputService::HandleKey(int sdlKeycode, bool down) {
-    InjectKey(KeyFromSdl(sdlKeycode), down);
+void InputService::SetMouseButton(int button, bool down) {
+    if (button < 1 || button >= kMouseButtons) return;
+    if (down)
+        mouseButtons_[button].Press();
+    else
+        mouseButtons_[button].Release();
 }
 
 // --- screen --------------------------------------------------------------------------
@@ -366,9 +300,9 @@ Vec2 InputService::ScreenCentre() const {
     return Vec2(static_cast<float>(screenWidth_) * 0.5f, static_cast<float>(screenHeight_) * 0.5f);
 }
 
-// --- SDL sources ---------------------------------------------------------------------
+// --- pointers ---------------------------------------------------------------------
 
-int InputService::FindLink(SourceKind kind, int64_t a, int64_t b) const {
+int InputService::FindLink(Pointer kind, int64_t a, int64_t b) const {
     for (int i = 0; i < linkCount_; ++i)
         if (links_[i].kind == kind && links_[i].a == a && links_[i].b == b) return i;
     return -1;
@@ -396,136 +330,26 @@ int InputService::AllocateId(bool preferZero) const {
         if (!IdBusy(id)) return id;
 }
 
-void InputService::SourceDown(SourceKind kind, int64_t a, int64_t b, Vec2 position) {
+void InputService::PointerDown(Pointer kind, int64_t a, int64_t b, Vec2 position) {
     if (FindLink(kind, a, b) >= 0) return;  // already down
     if (linkCount_ >= kMaxLinks) return;
-    int id = AllocateId(kind != SourceKind::Finger);
+    int id = AllocateId(kind != Pointer::Finger);
     links_[linkCount_++] = {kind, a, b, id};
     ApplyTouch({id, position, EventKind::Begin, true});
 }
 
-void InputService::SourceMove(SourceKind kind, int64_t a, int64_t b, Vec2 position) {
+void InputService::PointerMove(Pointer kind, int64_t a, int64_t b, Vec2 position) {
     int link = FindLink(kind, a, b);
     if (link < 0) return;
     ApplyTouch({links_[link].id, position, EventKind::Move, true});
 }
 
-void InputService::SourceUp(SourceKind kind, int64_t a, int64_t b, Vec2 position) {
+void InputService::PointerUp(Pointer kind, int64_t a, int64_t b, Vec2 position) {
     int link = FindLink(kind, a, b);
     if (link < 0) return;
     int id = links_[link].id;
     links_[link] = links_[--linkCount_];
     ApplyTouch({id, position, EventKind::End, true});
-}
-
-void InputService::ControllerAdded(int deviceIndex) {
-    // Opening needs the game-controller subsystem; events built by tests have none.
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-    for (auto*& c : controllers_) {
-        if (c) continue;
-        c = SDL_GameControllerOpen(deviceIndex);
-        if (!c) Debug::LogWarning(std::string("Gamepad could not be opened: ") + SDL_GetError());
-        return;
-    }
-}
-
-void InputService::ControllerRemoved(int instanceId) {
-    // A pad unplugged with A held must not leave a finger on the screen.
-    SourceUp(SourceKind::Gamepad, instanceId, 0, ScreenCentre());
-    for (auto*& c : controllers_) {
-        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instanceId) {
-            SDL_GameControllerClose(c);
-            c = nullptr;
-        }
-    }
-}
-
-void InputService::HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            // Touch screens also send mouse events; the finger events already count.
-            if (event.button.which == SDL_TOUCH_MOUSEID) return;
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            const Vec2 p =
-                FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            mousePosition_ = p;
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                if (down)
-                    SourceDown(SourceKind::Mouse, 0, 0, p);
-                else
-                    SourceUp(SourceKind::Mouse, 0, 0, p);
-            } else {
-                int index = event.button.button == SDL_BUTTON_RIGHT    ? 1
-                            : event.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                       : -1;
-                if (index < 0) return;
-                if (down)
-                    mouseButtons_[index].Press();
-                else
-                    mouseButtons_[index].Release();
-            }
-            return;
-        }
-        case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
-            mousePosition_ =
-                FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-            SourceMove(SourceKind::Mouse, 0, 0, mousePosition_);
-            return;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // SDL can also turn mouse clicks into fingers; the mouse already counts.
-            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-            const Vec2 p = FromNormalized(event.tfinger.x, event.tfinger.y);
-            const int64_t device = event.tfinger.touchId;
-            const int64_t finger = event.tfinger.fingerId;
-            if (event.type == SDL_FINGERDOWN)
-                SourceDown(SourceKind::Finger, device, finger, p);
-            else if (event.type == SDL_FINGERMOTION)
-                SourceMove(SourceKind::Finger, device, finger, p);
-            else
-                SourceUp(SourceKind::Finger, device, finger, p);
-            return;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (event.key.repeat) return;  // held keys report one press
-            HandleKey(event.key.keysym.sym, event.type == SDL_KEYDOWN);
-            return;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    if (down)
-                        SourceDown(SourceKind::Gamepad, event.cbutton.which, 0, ScreenCentre());
-                    else
-                        SourceUp(SourceKind::Gamepad, event.cbutton.which, 0, ScreenCentre());
-                    return;
-                case SDL_CONTROLLER_BUTTON_B:
-                case SDL_CONTROLLER_BUTTON_BACK:
-                    InjectKey(Key::Escape, down);
-                    return;
-                default:
-                    return;
-            }
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            ControllerAdded(event.cdevice.which);
-            return;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            ControllerRemoved(event.cdevice.which);
-            return;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                SetScreenSize(event.window.data1, event.window.data2);
-            return;
-        default:
-            return;
-    }
 }
 
 }  // namespace engine

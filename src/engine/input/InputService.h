@@ -8,15 +8,13 @@
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
-union SDL_Event;
-struct _SDL_GameController;
-
 namespace engine {
 
 // Touches, keys, mouse and gamepad for one frame. The app feeds it: BeginFrame() once
-// at the start of every frame, then every SDL event of that frame through
-// HandleEvent(). Headless runs, the autopilot and tests inject the same input through
-// the Inject... calls instead; both paths give identical touches.
+// at the start of every frame, then the device events of that frame through the
+// Pointer... and key calls (the app's event translator makes them). Headless runs, the
+// autopilot and tests inject the same input through the Inject... calls instead; both
+// paths give identical touches. Nothing here knows the windowing library.
 //
 // Sources of touches:
 // - the held left mouse button is a touch (id 0 unless another touch holds 0);
@@ -38,7 +36,6 @@ public:
     static constexpr int kMouseButtons = 3;
 
     InputService();
-    ~InputService();
     InputService(const InputService&) = delete;
     InputService& operator=(const InputService&) = delete;
 
@@ -47,8 +44,22 @@ public:
     // Stationary, clears the key and button edges, then applies the input that had to
     // wait for this frame.
     void BeginFrame();
-    // One SDL event (mouse, finger, keyboard, game controller, window size).
-    void HandleEvent(const SDL_Event& event);
+    // --- devices (the app's translator) ----------------------------------------
+    // A pointing device that makes touches: the mouse's left button, a gamepad's A
+    // button, or a finger on a touch screen (`device`, `finger` tell fingers and pads
+    // apart). Down takes the lowest free touch id (the mouse and pads prefer id 0).
+    enum class Pointer : uint8_t { Mouse, Gamepad, Finger };
+    void PointerDown(Pointer kind, int64_t device, int64_t finger, Vec2 position);
+    void PointerMove(Pointer kind, int64_t device, int64_t finger, Vec2 position);
+    void PointerUp(Pointer kind, int64_t device, int64_t finger, Vec2 position);
+    // The right (1) and middle (2) mouse buttons.
+    void SetMouseButton(int button, bool down);
+    void SetMousePosition(Vec2 position) { mousePosition_ = position; }
+    // Screen position of a point in window pixels (origin top-left), and of a point in
+    // 0..1 of the window; the screen centre (where a pad's press lands).
+    Vec2 FromWindow(float x, float y) const;
+    Vec2 FromNormalized(float x, float y) const;
+    Vec2 ScreenCentre() const;
 
     void InjectTouchBegin(int id, Vec2 position);
     void InjectTouchMove(int id, Vec2 position);
@@ -57,7 +68,7 @@ public:
     void InjectTouchEnd(int id, Vec2 position);
     void InjectKey(Key key, bool down);
 
-    // The screen (window) size, in the units SDL reports mouse positions in (window
+    // The screen (window) size, in the units mouse positions come in (window
     // pixels; equal to drawable pixels unless the window asks for high DPI). Tells the
     // resize listeners when it changes.
     void SetScreenSize(int width, int height);
@@ -122,10 +133,9 @@ private:
         void Release();
         void Roll();
     };
-    // Which touch id an SDL source (mouse, a controller, a finger) is driving.
-    enum class SourceKind : uint8_t { Mouse, Gamepad, Finger };
+    // Which touch id a pointer (the mouse, a pad, a finger) is driving.
     struct SourceLink {
-        SourceKind kind;
+        Pointer kind;
         int64_t a;  // controller instance / touch device
         int64_t b;  // finger
         int id;
@@ -138,19 +148,9 @@ private:
     const TouchSlot* FindSlot(int id) const;
     const TouchSlot* ReportedSlot(int index) const;
 
-    // SDL sources.
-    void SourceDown(SourceKind kind, int64_t a, int64_t b, Vec2 position);
-    void SourceMove(SourceKind kind, int64_t a, int64_t b, Vec2 position);
-    void SourceUp(SourceKind kind, int64_t a, int64_t b, Vec2 position);
-    int FindLink(SourceKind kind, int64_t a, int64_t b) const;
+    int FindLink(Pointer kind, int64_t a, int64_t b) const;
     bool IdBusy(int id) const;
     int AllocateId(bool preferZero) const;
-    Vec2 FromWindow(float x, float y) const;
-    Vec2 FromNormalized(float x, float y) const;
-    Vec2 ScreenCentre() const;
-    void HandleKey(int sdlKeycode, bool down);
-    void ControllerAdded(int deviceIndex);
-    void ControllerRemoved(int instanceId);
 
     std::array<TouchSlot, kMaxTouches> slots_{};
     int slotCount_ = 0;
@@ -166,9 +166,6 @@ private:
     std::array<ButtonState, kKeyCount> keys_{};
     std::array<ButtonState, kMouseButtons> mouseButtons_{};
     Vec2 mousePosition_{0, 0};
-
-    static constexpr int kMaxControllers = 4;
-    std::array<_SDL_GameController*, kMaxControllers> controllers_{};
 
     bool multiTouchEnabled_ = true;
     int screenWidth_ = 540;

@@ -14,8 +14,9 @@ namespace {
 // Objects made outside a running engine (content tools, tests of other modules) have
 // no simulation; say so once instead of once per collider.
 void WarnNoWorld() {
-    Debug::LogWarningOnce("physics.no-world-collider",
-                          "Physics: no PhysicsWorld is installed; colliders stay out of the simulation");
+    Debug::LogWarningOnce(
+        "physics.no-world-collider",
+        "Physics: no PhysicsWorld is installed; colliders stay out of the simulation");
 }
 }  // namespace
 

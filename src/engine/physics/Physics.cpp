@@ -9,7 +9,9 @@ namespace {
 // Queries run every frame; one line is enough to tell that the world is missing.
 PhysicsWorld* World() {
     PhysicsWorld* world = PhysicsWorld::Current();
-    if (!world) Debug::LogErrorOnce("physics.no-world-query", "Physics: no PhysicsWorld is installed; queries find nothing");
+    if (!world)
+        Debug::LogErrorOnce("physics.no-world-query",
+                            "Physics: no PhysicsWorld is installed; queries find nothing");
     return world;
 }
 }  // namespace

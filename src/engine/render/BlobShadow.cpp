@@ -6,31 +6,21 @@
 
 namespace engine {
 
-namespace {
-BlobShadow::GroundProbe& Probe() {
-    static BlobShadow::GroundProbe probe;
-    return probe;
-}
-}  // namespace
-
 void BlobShadow::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 void BlobShadow::OnDisable() {
-    RenderScene::Current().Remove(this);
-}
-
-void BlobShadow::SetGroundProbe(GroundProbe probe) {
-    Probe() = std::move(probe);
+    RemoveFromRenderScene(this);
 }
 
 bool BlobShadow::Place(Vec3& center, Vec3& normal, float& diameter, float& alpha) const {
     Vec3 from = transform().position() + offset;
     Vec3 hit{from.x, groundHeight, from.z};
     normal = Vec3(0, 1, 0);
-    if (auto& probe = Probe()) {
+    const RenderScene* scene = RenderScene::Current();
+    if (scene && scene->groundProbe()) {
         Vec3 p, n;
-        if (probe(from, maxHeight, p, n)) {
+        if (scene->groundProbe()(from, maxHeight, p, n)) {
             hit = p;
             normal = glm::length(n) > 1e-6f ? glm::normalize(n) : Vec3(0, 1, 0);
         }

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -8,8 +6,8 @@ namespace engine {
 
 // A soft dark disc on the ground under an object: the cheap shadow drawn on
 // qualities without shadow maps (the renderer skips it while real shadows are on).
-// The ground is found by the ground probe when one is installed (the game wires it
-// to a physics ray), else it is the plane y = groundHeight.
+// The ground is found by the render scene's ground probe when it has one (wired to a
+// physics ray), else it is the plane y = groundHeight.
 class BlobShadow : public Component {
 public:
     float size = 1.2f;       // disc diameter at the object's own height above ground 0
@@ -20,12 +18,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-
-    // Finds the ground below `from` within `maxDistance`: true with the hit point and
-    // its normal. Installed by whoever knows the ground (physics).
-    using GroundProbe =
-        std::function<bool(Vec3 from, float maxDistance, Vec3& point, Vec3& normal)>;
-    static void SetGroundProbe(GroundProbe probe);
 
     // Where the disc lies this frame: false when it is not drawn (too high, no ground).
     bool Place(Vec3& center, Vec3& normal, float& diameter, float& alpha) const;

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <nlohmann/json.hpp>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -49,16 +51,18 @@ void from_json(const nlohmann::json& j, CameraClearFlags& flags) {
 }
 
 void Camera::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 void Camera::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 Camera* Camera::main() {
     World* world = CurrentWorld();
+    RenderScene* scene = RenderScene::Current();
+    if (!scene) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : RenderScene::Current().cameras()) {
+    for (Camera* c : scene->cameras()) {
         if (world && &c->world() != world) continue;
         if (!c->isActiveAndEnabled()) continue;
         if (c->gameObject()->tag() == "MainCamera") return c;

@@ -5,10 +5,10 @@
 namespace engine {
 
 void DebugLabel::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 void DebugLabel::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 }  // namespace engine

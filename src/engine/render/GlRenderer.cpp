@@ -8,16 +8,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlShaderSources.h"
-#include "engine/render/ImageIO.h"
 
 namespace engine {
 
 namespace {
-
-unsigned NextRendererId() {
-    static unsigned next = 0;
-    return ++next;
-}
 
 const char* VersionHeader() {
 #ifdef PD_GLES
@@ -27,7 +21,21 @@ const char* VersionHeader() {
 #endif
 }
 
-unsigned Compile(GLenum kind, const char* name, const char* body) {
+// A driver's info log on one line.
+std::string OneLine(const char* log) {
+    std::string line;
+    for (const char* c = log; *c; ++c) {
+        if (*c == '\n' || *c == '\r') {
+            if (!line.empty() && line.back() != ' ') line += "; ";
+        } else {
+            line += *c;
+        }
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+    return line;
+}
+
+unsigned Compile(GLenum kind, const char* name, const char* body, std::string& error) {
     unsigned shader = glCreateShader(kind);
     const char* parts[2] = {VersionHeader(), body};
     glShaderSource(shader, 2, parts, nullptr);
@@ -37,9 +45,8 @@ unsigned Compile(GLenum kind, const char* name, const char* body) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Debug::LogError(std::string("GlRenderer: shader ") + name +
-                        (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                        " does not compile: " + log);
+        error = std::string("the ") + name + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                " shader does not compile: " + OneLine(log);
         glDeleteShader(shader);
         return 0;
     }
@@ -75,9 +82,10 @@ void SetBlend(RenderMode mode) {
 
 }  // namespace
 
-bool GlRenderer::Program::Build(const char* name, const char* vertex, const char* fragment) {
-    unsigned vs = Compile(GL_VERTEX_SHADER, name, vertex);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, name, fragment);
+bool GlRenderer::Program::Build(const char* name, const char* vertex, const char* fragment,
+                                std::string& error) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, name, vertex, error);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, name, fragment, error) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -94,7 +102,7 @@ bool GlRenderer::Program::Build(const char* name, const char* vertex, const char
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(id, sizeof(log), nullptr, log);
-        Debug::LogError(std::string("GlRenderer: program ") + name + " does not link: " + log);
+        error = std::string("the ") + name + " program does not link: " + OneLine(log);
         glDeleteProgram(id);
         id = 0;
         return false;
@@ -106,8 +114,14 @@ int GlRenderer::Program::Uniform(const char* uniformName) const {
     return glGetUniformLocation(id, uniformName);
 }
 
-GlRenderer::GlRenderer() : id_(NextRendererId()) {
+GlRenderer::GlRenderer()
+    : token_(std::make_shared<const int>(0)),
+      white_(Texture::FromPixels(1, 1, {255, 255, 255, 255}, "white")) {
     overlayVertices_.reserve(4096);
+}
+
+bool GlRenderer::OwnedByUs(const std::weak_ptr<const void>& owner) const {
+    return !owner.owner_before(token_) && !token_.owner_before(owner);
 }
 
 GlRenderer::~GlRenderer() {
@@ -124,16 +138,18 @@ GlRenderer::~GlRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
 }
 
-bool GlRenderer::Initialize() {
+bool GlRenderer::Initialize(std::string& error) {
     if (initialized_) return true;
-    bool ok = mesh_.Build("mesh", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment()) &&
-              shadow_.Build("shadow", GlShaderSources::ShadowVertex(),
-                            GlShaderSources::ShadowFragment()) &&
-              dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(),
-                             GlShaderSources::DynamicFragment()) &&
-              sky_.Build("sky", GlShaderSources::SkyVertex(), GlShaderSources::SkyFragment()) &&
-              overlay_.Build("overlay", GlShaderSources::OverlayVertex(),
-                             GlShaderSources::OverlayFragment());
+    bool ok =
+        mesh_.Build("mesh", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
+                    error) &&
+        shadow_.Build("shadow", GlShaderSources::ShadowVertex(), GlShaderSources::ShadowFragment(),
+                      error) &&
+        dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(),
+                       GlShaderSources::DynamicFragment(), error) &&
+        sky_.Build("sky", GlShaderSources::SkyVertex(), GlShaderSources::SkyFragment(), error) &&
+        overlay_.Build("overlay", GlShaderSources::OverlayVertex(),
+                       GlShaderSources::OverlayFragment(), error);
     if (!ok) return false;
 
     auto newBuffer = [&]() {
@@ -180,10 +196,9 @@ bool GlRenderer::Initialize() {
     emptyVao_ = newVao();
     glBindVertexArray(0);
 
-    whiteTexture_ = TextureId(Texture::White().get());
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        Debug::LogError("GlRenderer: GL error " + std::to_string(error) + " while starting");
+    whiteTexture_ = TextureId(white_.get());
+    if (GLenum code = glGetError(); code != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(code) + " while starting the renderer";
         return false;
     }
     initialized_ = true;
@@ -277,15 +292,16 @@ void GlRenderer::EnsureShadowMap(int size) {
 
 void GlRenderer::UploadMesh(const Mesh& mesh) {
     Mesh::GpuHandle& h = mesh.gpu;
-    if (h.owner == id_ && h.uploadedVersion == mesh.version()) return;
-    if (h.owner != id_) {
+    const bool ours = OwnedByUs(h.owner);
+    if (ours && h.uploadedVersion == mesh.version()) return;
+    if (!ours) {
         glGenVertexArrays(1, &h.vao);
         glGenBuffers(1, &h.vbo);
         glGenBuffers(1, &h.ibo);
         ownedVaos_.push_back(h.vao);
         ownedBuffers_.push_back(h.vbo);
         ownedBuffers_.push_back(h.ibo);
-        h.owner = id_;
+        h.owner = token_;
         glBindVertexArray(h.vao);
         glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
@@ -320,11 +336,11 @@ void GlRenderer::UploadMesh(const Mesh& mesh) {
 unsigned GlRenderer::TextureId(const Texture* texture) {
     if (!texture) return whiteTexture_;
     Texture::GpuHandle& h = texture->gpu;
-    if (h.owner == id_) return h.id;
+    if (OwnedByUs(h.owner)) return h.id;
     texture->EnsureLoaded();
     glGenTextures(1, &h.id);
     ownedTextures_.push_back(h.id);
-    h.owner = id_;
+    h.owner = token_;
     glBindTexture(GL_TEXTURE_2D, h.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
@@ -404,8 +420,7 @@ void GlRenderer::Execute(const FrameData& frame) {
     glBindVertexArray(0);
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        static int reported = 0;
-        if (reported++ < 5)
+        if (framesWithGlErrors_++ < 5)
             Debug::LogError("GlRenderer: GL error " + std::to_string(error) + " in a frame");
     }
 }
@@ -616,19 +631,6 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
         std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * stride], stride,
                     &rgba[static_cast<size_t>(y) * stride]);
     return true;
-}
-
-void GlRenderer::SaveScreenshot(const std::string& path) {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!ReadPixels(rgba, w, h)) {
-        Debug::LogError("GlRenderer: no frame to save to " + path);
-        return;
-    }
-    if (!ImageIO::WritePng(path, w, h, rgba.data()))
-        Debug::LogError("GlRenderer: cannot write " + path);
-    else
-        Debug::Log("GlRenderer: saved " + path);
 }
 
 }  // namespace engine

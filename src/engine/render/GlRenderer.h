@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@ public:
     ~GlRenderer() override;
 
     const char* name() const override { return "gl"; }
-    // Compiles the shaders and makes the fixed buffers; false (logged) when the
-    // context cannot run them.
-    bool Initialize();
+    // Compiles the shaders and makes the fixed buffers; false when the context cannot
+    // run them, with the reason (one line) in `error`.
+    bool Initialize(std::string& error);
     bool initialized() const { return initialized_; }
     // Copy each frame to the window's framebuffer (off for offscreen-only rendering).
     void SetPresentToWindow(bool on) { presentToWindow_ = on; }
@@ -27,12 +28,11 @@ public:
 
 protected:
     void Execute(const FrameData& frame) override;
-    void SaveScreenshot(const std::string& path) override;
 
 private:
     struct Program {
         unsigned id = 0;
-        bool Build(const char* name, const char* vertex, const char* fragment);
+        bool Build(const char* name, const char* vertex, const char* fragment, std::string& error);
         int Uniform(const char* uniformName) const;
     };
     void EnsureTargets(int width, int height);
@@ -47,8 +47,14 @@ private:
     void DrawOverlay(const FrameData& frame);
     void SetLookUniforms(const Program& p, const CameraPass& pass);
 
-    unsigned id_;  // tells our GPU handles from those of an earlier renderer
+    bool OwnedByUs(const std::weak_ptr<const void>& owner) const;
+
+    // Tells our GPU handles from those of an earlier renderer: handles keep a weak
+    // reference to it, and a token that is gone never compares equal to a new one.
+    std::shared_ptr<const int> token_;
+    std::shared_ptr<Texture> white_;  // what untextured materials sample
     bool initialized_ = false;
+    int framesWithGlErrors_ = 0;
     bool presentToWindow_ = true;
     Program mesh_, shadow_, dynamic_, sky_, overlay_;
     unsigned instanceBuffer_ = 0;

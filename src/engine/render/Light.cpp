@@ -5,10 +5,10 @@
 namespace engine {
 
 void Light::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 void Light::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 Vec3 Light::direction() const {

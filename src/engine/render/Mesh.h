@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ public:
     struct GpuHandle {
         unsigned vao = 0, vbo = 0, ibo = 0;
         unsigned uploadedVersion = 0;
-        unsigned owner = 0;  // id of the backend that made it (0: none)
+        // The backend that made it (empty: none). A token, not an id from a counter, so
+        // a later backend never mistakes an earlier one's handles for its own.
+        std::weak_ptr<const void> owner;
     };
     mutable GpuHandle gpu;
 

@@ -17,19 +17,22 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
 
 void MeshRenderer::OnEnable() {
     Resolve();
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 
 void MeshRenderer::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 void MeshRenderer::Resolve() const {
     if (resolved_) return;
+    // Without render assets nothing can be built; a later call (once they are
+    // installed) tries again.
+    RenderAssets* assets = RenderAssets::Current();
+    if (!assets) return;
     resolved_ = true;
-    auto& assets = RenderAssets::Current();
-    if (!mesh_ && !meshDescription.is_null()) mesh_ = assets.MeshFrom(meshDescription);
-    if (!material_) material_ = assets.MaterialFrom(materialDescription);
+    if (!mesh_ && !meshDescription.empty()) mesh_ = assets->MeshFor(meshDescription);
+    if (!material_) material_ = assets->MaterialFor(materialDescription);
 }
 
 const std::shared_ptr<Mesh>& MeshRenderer::sharedMesh() const {
@@ -49,14 +52,19 @@ Material* MeshRenderer::sharedMaterial() const {
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     Resolve();
-    material_ = material ? std::move(material) : RenderAssets::Current().DefaultMaterial();
+    if (!material) {
+        RenderAssets* assets = RenderAssets::Current();
+        if (assets) material = assets->DefaultMaterial();
+    }
+    material_ = std::move(material);
     ownsMaterial_ = false;
 }
 
 Material* MeshRenderer::material() {
     Resolve();
     if (!ownsMaterial_) {
-        material_ = std::make_shared<Material>(*material_);
+        material_ =
+            material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
         ownsMaterial_ = true;
     }
     return material_.get();

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/render/AssetDescription.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTypes.h"
@@ -12,11 +12,13 @@ namespace engine {
 // Draws a mesh with a material at its object's transform. Content describes both
 // (see RenderAssets for the shapes): {"mesh": {"primitive": "box", "size": [1, 2, 1]},
 // "material": {"color": "#ff8800"}}. Renderers with the same descriptions share one
-// mesh and one material and are drawn together in one instanced draw.
+// mesh and one material and are drawn together in one instanced draw. The descriptions
+// are immutable shared values, so an Instantiate'd copy costs two pointers, never a
+// JSON tree or a vertex array.
 class MeshRenderer : public Component {
 public:
-    nlohmann::json meshDescription;
-    nlohmann::json materialDescription;
+    AssetDescription meshDescription;
+    AssetDescription materialDescription;
     bool castShadows = true;
     bool receiveShadows = true;
 

@@ -77,10 +77,10 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 void ParticleSystem::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 void ParticleSystem::Update() {
@@ -242,7 +242,9 @@ Mat4 ParticleSystem::simulationToWorld() const {
 }
 
 Material* ParticleSystem::sharedMaterial() const {
-    if (!material_) material_ = RenderAssets::Current().MaterialFrom(materialDescription);
+    if (!material_)
+        if (RenderAssets* assets = RenderAssets::Current())
+            material_ = assets->MaterialFor(materialDescription);
     return material_.get();
 }
 

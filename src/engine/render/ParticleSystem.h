@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/AssetDescription.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -71,7 +72,8 @@ public:
     bool worldSpace = true;  // particles stay where they were born when the emitter moves
     // How particles are drawn (RenderAssets material description). Untextured
     // particles are soft round dots.
-    nlohmann::json materialDescription = {{"mode", "transparent"}, {"shader", "unlit"}};
+    AssetDescription materialDescription =
+        AssetDescription::Parse(R"({"mode": "transparent", "shader": "unlit"})");
 
     ParticleSystem() = default;
     ParticleSystem(const ParticleSystem& other);

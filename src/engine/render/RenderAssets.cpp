@@ -1,6 +1,6 @@
 #include "engine/render/RenderAssets.h"
 
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/JsonMath.h"
 #include "engine/core/Log.h"
@@ -31,20 +31,10 @@ V Vec(const nlohmann::json& d, const char* key, V fallback) {
     }
 }
 
-RenderAssets& ProcessAssets() {
-    static RenderAssets assets = [] {
-        RenderAssets a;
-        if (const char* dir = std::getenv("PD_CONTENT_DIR")) a.SetContentRoot(dir);
-        return a;
-    }();
-    return assets;
-}
-
 }  // namespace
 
-RenderAssets& RenderAssets::Current() {
-    if (RenderAssets* a = Service<RenderAssets>::Get()) return *a;
-    return ProcessAssets();
+RenderAssets* RenderAssets::Current() {
+    return Service<RenderAssets>::Get();
 }
 
 std::string RenderAssets::ResolvePath(std::string_view resourcePath,
@@ -61,6 +51,10 @@ std::string RenderAssets::ResolvePath(std::string_view resourcePath,
         Debug::LogError("RenderAssets: resource path not allowed: " + path);
         return {};
     }
+    if (contentRoot_.empty()) {
+        Debug::LogError("RenderAssets: no content root to load " + path + " from");
+        return {};
+    }
     // A path that names no file type gets the usual one for its kind.
     size_t lastSlash = path.rfind('/');
     size_t lastDot = path.rfind('.');
@@ -70,12 +64,16 @@ std::string RenderAssets::ResolvePath(std::string_view resourcePath,
     return contentRoot_ + "/resources/" + path;
 }
 
-std::shared_ptr<Mesh> RenderAssets::MeshFrom(const nlohmann::json& description) {
-    std::string key = description.dump();
-    if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    std::shared_ptr<Mesh> mesh = BuildMesh(description);
-    meshes_[key] = mesh;  // failures are remembered too, so they are logged once
+std::shared_ptr<Mesh> RenderAssets::MeshFor(const AssetDescription& description) {
+    if (description.empty()) return nullptr;
+    if (auto it = meshes_.find(description.key()); it != meshes_.end()) return it->second;
+    std::shared_ptr<Mesh> mesh = BuildMesh(description.json());
+    meshes_[description.key()] = mesh;  // failures are remembered too, so they are logged once
     return mesh;
+}
+
+std::shared_ptr<Mesh> RenderAssets::MeshFrom(const nlohmann::json& description) {
+    return MeshFor(AssetDescription(description));
 }
 
 std::shared_ptr<Mesh> RenderAssets::BuildMesh(const nlohmann::json& d) {
@@ -141,14 +139,17 @@ std::shared_ptr<Mesh> RenderAssets::BuildMesh(const nlohmann::json& d) {
     return mesh;
 }
 
-std::shared_ptr<Material> RenderAssets::MaterialFrom(const nlohmann::json& description) {
-    if (description.is_null()) return DefaultMaterial();
-    std::string key = description.dump();
-    if (auto it = materials_.find(key); it != materials_.end()) return it->second;
-    std::shared_ptr<Material> material = BuildMaterial(description);
+std::shared_ptr<Material> RenderAssets::MaterialFor(const AssetDescription& description) {
+    if (description.empty()) return DefaultMaterial();
+    if (auto it = materials_.find(description.key()); it != materials_.end()) return it->second;
+    std::shared_ptr<Material> material = BuildMaterial(description.json());
     if (!material) material = DefaultMaterial();
-    materials_[key] = material;
+    materials_[description.key()] = material;
     return material;
+}
+
+std::shared_ptr<Material> RenderAssets::MaterialFrom(const nlohmann::json& description) {
+    return MaterialFor(AssetDescription(description));
 }
 
 std::shared_ptr<Material> RenderAssets::BuildMaterial(const nlohmann::json& d) {

@@ -9,7 +9,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/ShowcaseMover.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -97,12 +96,6 @@ void RegisterRenderComponents() {
         .Field("offset", &DebugLabel::offset)
         .Field("color", &DebugLabel::color)
         .Field("scale", &DebugLabel::scale);
-    r.Register<ShowcaseMover>("ShowcaseMover")
-        .Field("center", &ShowcaseMover::center)
-        .Field("radius", &ShowcaseMover::radius)
-        .Field("angularSpeed", &ShowcaseMover::angularSpeed)
-        .Field("bobHeight", &ShowcaseMover::bobHeight)
-        .Field("phase", &ShowcaseMover::phase);
 }
 
 }  // namespace engine

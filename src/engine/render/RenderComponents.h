@@ -3,8 +3,7 @@
 namespace engine {
 
 // Registers the renderer's components with their content fields: MeshRenderer,
-// Camera, Light, RenderSettings, ParticleSystem, TrailRenderer, BlobShadow, DebugLabel and the
-// showcase's ShowcaseMover.
+// Camera, Light, RenderSettings, ParticleSystem, TrailRenderer, BlobShadow and DebugLabel.
 void RegisterRenderComponents();
 
 }  // namespace engine

@@ -6,10 +6,8 @@
 
 namespace engine {
 
-RenderScene& RenderScene::Current() {
-    if (RenderScene* s = Service<RenderScene>::Get()) return *s;
-    static RenderScene process;
-    return process;
+RenderScene* RenderScene::Current() {
+    return Service<RenderScene>::Get();
 }
 
 RenderSettings* RenderScene::SettingsFor(const World& world) const {

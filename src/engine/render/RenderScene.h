@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -16,11 +19,21 @@ class World;
 
 // Everything that draws, registered by the components while they are enabled, so a
 // renderer walks short lists instead of the whole scene. Entries of every world live
-// here; renderers pick those of the world they draw.
+// here; renderers pick those of the world they draw. The app owns one and installs it
+// with Service<RenderScene>; tests install their own.
 class RenderScene {
 public:
-    // The scene in force (installed with Service<RenderScene>), else a process default.
-    static RenderScene& Current();
+    // The scene in force, or nullptr when none is installed: components then register
+    // nowhere and nothing is drawn.
+    static RenderScene* Current();
+
+    // Finds the ground below `from` within `maxDistance`: true with the hit point and
+    // its normal. Set by whoever knows the ground (physics); blob shadows use it and
+    // fall back to their own ground height without one.
+    using GroundProbe =
+        std::function<bool(Vec3 from, float maxDistance, Vec3& point, Vec3& normal)>;
+    void SetGroundProbe(GroundProbe probe) { groundProbe_ = std::move(probe); }
+    const GroundProbe& groundProbe() const { return groundProbe_; }
 
     void Add(Camera* c) { Insert(cameras_, c); }
     void Remove(Camera* c) { Erase(cameras_, c); }
@@ -77,6 +90,17 @@ private:
     std::vector<TrailRenderer*> trails_;
     std::vector<BlobShadow*> blobShadows_;
     std::vector<DebugLabel*> labels_;
+    GroundProbe groundProbe_;
 };
+
+// Registers a component with the scene in force (none: nowhere) and takes it out again.
+template <class T>
+void AddToRenderScene(T* item) {
+    if (RenderScene* scene = RenderScene::Current()) scene->Add(item);
+}
+template <class T>
+void RemoveFromRenderScene(T* item) {
+    if (RenderScene* scene = RenderScene::Current()) scene->Remove(item);
+}
 
 }  // namespace engine

@@ -21,16 +21,22 @@ OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames
     options.hidden = true;
     options.resizable = false;
     options.vsync = false;
-    std::unique_ptr<Window> window = Window::Create(options);
-    if (!window) {
+    if (!Window::DisplayAvailable()) {
         result.status = OffscreenStatus::NoDisplay;
-        result.message = "no display or no OpenGL 3.3 here";
+        result.message = "no display (set DISPLAY, or run under xvfb-run)";
+        return result;
+    }
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create(options, error);
+    if (!window) {
+        result.status = OffscreenStatus::Failed;
+        result.message = "a display is there but GL did not start: " + error;
         return result;
     }
     GlRenderer renderer;
-    if (!renderer.Initialize()) {
-        result.status = OffscreenStatus::NoDisplay;
-        result.message = "the GL renderer did not start";
+    if (!renderer.Initialize(error)) {
+        result.status = OffscreenStatus::Failed;
+        result.message = "the GL renderer did not start: " + error;
         return result;
     }
     renderer.SetPresentToWindow(false);

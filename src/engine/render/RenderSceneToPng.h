@@ -10,8 +10,8 @@ class World;
 // How an offscreen render went.
 enum class OffscreenStatus {
     Saved,      // the PNG was written
-    NoDisplay,  // no video device or no usable GL here (tests skip on this)
-    Failed,     // it rendered but could not save, or the renderer would not start (logged)
+    NoDisplay,  // this process has no display at all (see Window::DisplayAvailable)
+    Failed,     // a display is there but GL or a shader failed, or the PNG was not written
 };
 
 struct OffscreenResult {

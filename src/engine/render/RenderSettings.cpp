@@ -6,12 +6,12 @@
 namespace engine {
 
 void RenderSettings::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
     if (curvePara >= 0) Shader::SetGlobalFloat("_CurvePara", curvePara);
 }
 
 void RenderSettings::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DebugLabel.h"
+#include "engine/render/ImageIO.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -113,9 +114,20 @@ bool Renderer::ReadPixels(std::vector<uint8_t>&, int&, int&) {
     return false;
 }
 
-void Renderer::SaveScreenshot(const std::string& path) {
-    Debug::LogWarning(std::string("Renderer: the ") + name() +
-                      " renderer has no pixels to save to " + path);
+bool Renderer::SaveLastFrame(const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        error = std::string("the ") + name() + " renderer has no frame to save";
+        return false;
+    }
+    if (!ImageIO::WritePng(path, w, h, rgba.data())) {
+        error = "cannot write " + path;
+        return false;
+    }
+    Debug::Log("Renderer: saved " + path);
+    ++screenshotsSaved_;
+    return true;
 }
 
 void Renderer::Render(World& world, int width, int height) {
@@ -126,7 +138,18 @@ void Renderer::Render(World& world, int width, int height) {
     frame_.overlay = &overlay_;
 
     cameras_.clear();
-    for (Camera* c : RenderScene::Current().cameras())
+    RenderScene* scene = RenderScene::Current();
+    if (!scene) {
+        // Components had nowhere to register: whoever made this renderer forgot the scene.
+        if (!reportedNoScene_)
+            Debug::LogError("Renderer: no RenderScene is installed; drawing an empty frame");
+        reportedNoScene_ = true;
+        CountStats();
+        Execute(frame_);
+        overlay_.Clear();
+        return;
+    }
+    for (Camera* c : scene->cameras())
         if (&c->world() == &world && c->isActiveAndEnabled()) cameras_.push_back(c);
     // By depth, ties in the order the cameras were enabled. An insertion sort: there are
     // few cameras, and std::stable_sort would allocate every frame.
@@ -139,20 +162,21 @@ void Renderer::Render(World& world, int width, int height) {
         quality_.shadowDistance = q->shadowDistance;
         SetAntiAliasing(q->antiAliasing);
     }
-    for (Camera* c : cameras_) BuildPass(world, *c);
-    DrawLabels(world);
+    for (Camera* c : cameras_) BuildPass(world, *scene, *c);
+    DrawLabels(world, *scene);
 
     CountStats();
     Execute(frame_);
     if (!screenshotPath_.empty()) {
-        SaveScreenshot(screenshotPath_);
+        std::string error;
+        if (!SaveLastFrame(screenshotPath_, error))
+            Debug::LogError("Renderer: screenshot " + screenshotPath_ + " not saved: " + error);
         screenshotPath_.clear();
     }
     overlay_.Clear();
 }
 
-void Renderer::BuildPass(World& world, Camera& camera) {
-    RenderScene& scene = RenderScene::Current();
+void Renderer::BuildPass(World& world, RenderScene& scene, Camera& camera) {
     camera.SetTargetSize(frame_.width, frame_.height);
     CameraPass pass;
     pass.camera = &camera;
@@ -181,7 +205,7 @@ void Renderer::BuildPass(World& world, Camera& camera) {
     pass.fogColor = look.fogColor;
     pass.fogStart = look.fogStartDistance;
     pass.fogEnd = std::max(look.fogEndDistance, look.fogStartDistance + 0.01f);
-    pass.curvePara = ShaderGlobals::Current().GetFloat("_CurvePara", 0);
+    pass.curvePara = Shader::GetGlobalFloat("_CurvePara");
 
     const Light* sun = scene.SunFor(world);
     if (sun) {
@@ -258,12 +282,12 @@ void Renderer::BuildPass(World& world, Camera& camera) {
     emit(opaque_, pass.opaqueBegin, pass.opaqueEnd);
     emit(transparent_, pass.transparentBegin, pass.transparentEnd);
 
-    if (pass.shadows) CollectShadowCasters(world, pass);
-    CollectDynamic(world, pass, camera);
+    if (pass.shadows) CollectShadowCasters(world, scene, pass);
+    CollectDynamic(world, scene, pass, camera);
     frame_.passes.push_back(pass);
 }
 
-void Renderer::CollectShadowCasters(World& world, CameraPass& pass) {
+void Renderer::CollectShadowCasters(World& world, RenderScene& scene, CameraPass& pass) {
     const Camera& camera = *pass.camera;
     // Fit a square light box around the slice of the view that gets shadows.
     float nearZ = std::max(camera.nearClipPlane, 0.01f);
@@ -298,7 +322,7 @@ void Renderer::CollectShadowCasters(World& world, CameraPass& pass) {
     pass.shadowViewProjection = snap * vp;
 
     casters_.clear();
-    for (MeshRenderer* r : RenderScene::Current().meshRenderers()) {
+    for (MeshRenderer* r : scene.meshRenderers()) {
         if (&r->world() != &world || !r->castShadows) continue;
         const Mesh* mesh = r->sharedMesh().get();
         const Material* material = r->sharedMaterial();
@@ -339,8 +363,8 @@ void Renderer::AddDynamicRun(const Material* material, DynamicKind kind, uint32_
     runs.push_back({material, kind, firstVertex, count});
 }
 
-void Renderer::CollectDynamic(World& world, CameraPass& pass, const Camera& camera) {
-    RenderScene& scene = RenderScene::Current();
+void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass,
+                              const Camera& camera) {
     pass.dynamicBegin = static_cast<uint32_t>(frame_.dynamicBatches.size());
     passDynamicBegin_ = pass.dynamicBegin;
     Vec3 right{pass.view[0][0], pass.view[1][0], pass.view[2][0]};
@@ -459,15 +483,15 @@ void Renderer::AppendTrail(const TrailRenderer& trail, const Vec3& cameraPositio
     }
 }
 
-void Renderer::DrawLabels(World& world) {
+void Renderer::DrawLabels(World& world, RenderScene& scene) {
     const Camera* camera = nullptr;
     for (const Camera* c : cameras_)
         if (c->gameObject()->tag() == "MainCamera" || !camera) camera = c;
     if (!camera) return;
     // Labels belong to the world: they sit under every screen the UI queued this frame.
     const size_t firstLabel = overlay_.quads().size();
-    float curve = ShaderGlobals::Current().GetFloat("_CurvePara", 0);
-    for (const DebugLabel* label : RenderScene::Current().labels()) {
+    float curve = Shader::GetGlobalFloat("_CurvePara");
+    for (const DebugLabel* label : scene.labels()) {
         if (&label->world() != &world || label->text.empty()) continue;
         Vec3 screen =
             camera->WorldToScreenPointBent(label->transform().position() + label->offset, curve);

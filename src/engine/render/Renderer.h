@@ -14,6 +14,7 @@
 namespace engine {
 
 class World;
+class RenderScene;
 class MeshRenderer;
 class ParticleSystem;
 class TrailRenderer;
@@ -116,27 +117,30 @@ public:
     // MSAA sample count 0, 2 or 4 (others are rounded down to those).
     void SetAntiAliasing(int samples);
 
-    // Saves the next rendered frame to a PNG file. Backends without pixels log a warning.
+    // Saves the next rendered frame to a PNG file (see screenshotsSaved).
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    // Writes the last rendered frame to a PNG file now; false with the reason in
+    // `error` (not logged) when the backend has no pixels or the file cannot be written.
+    bool SaveLastFrame(const std::string& path, std::string& error);
+    // How many requested or direct screenshots were written.
+    int screenshotsSaved() const { return screenshotsSaved_; }
     // The last frame's pixels, rows top to bottom; false when the backend has none.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
 protected:
     // Submits a prepared frame.
     virtual void Execute(const FrameData& frame) = 0;
-    // Called after Execute when a screenshot was requested.
-    virtual void SaveScreenshot(const std::string& path);
 
     RenderQuality quality_;
 
 private:
-    void BuildPass(World& world, Camera& camera);
-    void CollectShadowCasters(World& world, CameraPass& pass);
-    void CollectDynamic(World& world, CameraPass& pass, const Camera& camera);
+    void BuildPass(World& world, RenderScene& scene, Camera& camera);
+    void CollectShadowCasters(World& world, RenderScene& scene, CameraPass& pass);
+    void CollectDynamic(World& world, RenderScene& scene, CameraPass& pass, const Camera& camera);
     void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up);
     void AppendTrail(const TrailRenderer& trail, const Vec3& cameraPosition);
     void AddDynamicRun(const Material* material, DynamicKind kind, uint32_t firstVertex);
-    void DrawLabels(World& world);
+    void DrawLabels(World& world, RenderScene& scene);
     void CountStats();
 
     struct Visible {
@@ -156,6 +160,8 @@ private:
     SpriteBatch overlay_;
     RenderStats stats_;
     std::string screenshotPath_;
+    int screenshotsSaved_ = 0;
+    bool reportedNoScene_ = false;
     std::vector<Camera*> cameras_;
     std::vector<Visible> opaque_, transparent_, casters_;
     std::vector<DynamicItem> dynamicItems_;

@@ -4,24 +4,25 @@
 
 namespace engine {
 
-ScreenState& ScreenState::Current() {
-    if (ScreenState* s = Service<ScreenState>::Get()) return *s;
-    static ScreenState process;
-    return process;
+ScreenState* ScreenState::Current() {
+    return Service<ScreenState>::Get();
 }
 
 }  // namespace engine
 
 namespace Screen {
 int width() {
-    return engine::ScreenState::Current().width;
+    const auto* s = engine::ScreenState::Current();
+    return s ? s->width : engine::ScreenState::kDefaultWidth;
 }
 int height() {
-    return engine::ScreenState::Current().height;
+    const auto* s = engine::ScreenState::Current();
+    return s ? s->height : engine::ScreenState::kDefaultHeight;
 }
 void SetSize(int width, int height) {
-    auto& s = engine::ScreenState::Current();
-    s.width = width > 0 ? width : 1;
-    s.height = height > 0 ? height : 1;
+    auto* s = engine::ScreenState::Current();
+    if (!s) return;
+    s->width = width > 0 ? width : 1;
+    s->height = height > 0 ? height : 1;
 }
 }  // namespace Screen

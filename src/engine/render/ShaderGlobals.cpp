@@ -4,10 +4,8 @@
 
 namespace engine {
 
-ShaderGlobals& ShaderGlobals::Current() {
-    if (ShaderGlobals* g = Service<ShaderGlobals>::Get()) return *g;
-    static ShaderGlobals process;
-    return process;
+ShaderGlobals* ShaderGlobals::Current() {
+    return Service<ShaderGlobals>::Get();
 }
 
 void ShaderGlobals::SetFloat(std::string_view name, float value) {
@@ -49,15 +47,17 @@ void ShaderGlobals::Clear() {
 
 namespace Shader {
 void SetGlobalFloat(std::string_view name, float value) {
-    engine::ShaderGlobals::Current().SetFloat(name, value);
+    if (auto* g = engine::ShaderGlobals::Current()) g->SetFloat(name, value);
 }
 float GetGlobalFloat(std::string_view name) {
-    return engine::ShaderGlobals::Current().GetFloat(name);
+    const auto* g = engine::ShaderGlobals::Current();
+    return g ? g->GetFloat(name) : 0.0f;
 }
 void SetGlobalColor(std::string_view name, engine::Color value) {
-    engine::ShaderGlobals::Current().SetColor(name, value);
+    if (auto* g = engine::ShaderGlobals::Current()) g->SetColor(name, value);
 }
 engine::Color GetGlobalColor(std::string_view name) {
-    return engine::ShaderGlobals::Current().GetColor(name);
+    const auto* g = engine::ShaderGlobals::Current();
+    return g ? g->GetColor(name) : engine::Color{};
 }
 }  // namespace Shader

@@ -8,10 +8,11 @@
 namespace engine {
 
 // Shader parameters shared by every material, such as "_CurvePara" (the world bend).
+// The app owns one and installs it with Service<ShaderGlobals>.
 class ShaderGlobals {
 public:
-    // The globals in force (installed with Service<ShaderGlobals>), else a process default.
-    static ShaderGlobals& Current();
+    // The globals in force, or nullptr when none are installed.
+    static ShaderGlobals* Current();
 
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name, float fallback = 0) const;
@@ -26,7 +27,8 @@ private:
 
 }  // namespace engine
 
-// The facade game code sets global shader parameters through.
+// The facade game code sets global shader parameters through. With no globals
+// installed a set goes nowhere and a read gives 0 (or a clear colour).
 namespace Shader {
 void SetGlobalFloat(std::string_view name, float value);
 float GetGlobalFloat(std::string_view name);

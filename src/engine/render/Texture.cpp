@@ -29,11 +29,6 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     return t;
 }
 
-const std::shared_ptr<Texture>& Texture::White() {
-    static const std::shared_ptr<Texture> white = FromPixels(1, 1, {255, 255, 255, 255}, "white");
-    return white;
-}
-
 bool Texture::EnsureLoaded() const {
     if (loaded_) return width_ > 0;
     loaded_ = true;

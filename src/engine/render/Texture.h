@@ -19,8 +19,6 @@ public:
     // A texture made of the given pixels (rows top to bottom).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                std::string name = "");
-    // A shared 1x1 white texture (what untextured materials sample).
-    static const std::shared_ptr<Texture>& White();
 
     const std::string& path() const { return path_; }
     // Loads the file if needed; false when it could not be read (logged once; the
@@ -35,7 +33,9 @@ public:
 
     struct GpuHandle {
         unsigned id = 0;
-        unsigned owner = 0;  // id of the backend that made it (0: none)
+        // The backend that made it (empty: none). A token, not an id from a counter, so
+        // a later backend never mistakes an earlier one's handles for its own.
+        std::weak_ptr<const void> owner;
     };
     mutable GpuHandle gpu;
 

@@ -25,10 +25,10 @@ void TrailRenderer::Awake() {
     EnsureStorage();
 }
 void TrailRenderer::OnEnable() {
-    RenderScene::Current().Add(this);
+    AddToRenderScene(this);
 }
 void TrailRenderer::OnDisable() {
-    RenderScene::Current().Remove(this);
+    RemoveFromRenderScene(this);
 }
 
 void TrailRenderer::EnsureStorage() {
@@ -74,7 +74,9 @@ void TrailRenderer::Step(double now) {
 }
 
 Material* TrailRenderer::sharedMaterial() const {
-    if (!material_) material_ = RenderAssets::Current().MaterialFrom(materialDescription);
+    if (!material_)
+        if (RenderAssets* assets = RenderAssets::Current())
+            material_ = assets->MaterialFor(materialDescription);
     return material_.get();
 }
 

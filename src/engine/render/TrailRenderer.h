@@ -1,10 +1,11 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/AssetDescription.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ public:
     float minVertexDistance = 0.15f;
     bool emitting = true;  // drops new points while set; old ones still fade
     int maxPoints = 128;
-    nlohmann::json materialDescription = {{"mode", "transparent"}, {"shader", "unlit"}};
+    AssetDescription materialDescription =
+        AssetDescription::Parse(R"({"mode": "transparent", "shader": "unlit"})");
 
     struct Point {
         Vec3 position{0, 0, 0};

@@ -2,14 +2,23 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/core/Log.h"
+#include <cstdlib>
+
 #include "engine/render/Screen.h"
 
 namespace engine {
 
-std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
+bool Window::DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Debug::LogError(std::string("Window: no video (") + SDL_GetError() + ")");
+        error = std::string("no video (") + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -26,13 +35,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(options.width, 1), std::max(options.height, 1), flags);
     if (!sdlWindow) {
-        Debug::LogError(std::string("Window: cannot open a window (") + SDL_GetError() + ")");
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
-        Debug::LogError(std::string("Window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

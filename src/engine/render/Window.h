@@ -23,9 +23,13 @@ struct WindowOptions {
 // Window at all. Keeps the Screen size equal to the drawable size.
 class Window {
 public:
-    // Opens the window and makes its context current; nullptr (logged) when there is
-    // no display or no suitable GL.
-    static std::unique_ptr<Window> Create(const WindowOptions& options);
+    // Opens the window and makes its context current; nullptr when there is no display
+    // or no suitable GL, with the reason (one line, not logged) in `error`.
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
+    // Whether this process was given a display to open windows on ($DISPLAY,
+    // $WAYLAND_DISPLAY, or an SDL video driver named in $SDL_VIDEODRIVER). Without one
+    // there is nothing to draw on; with one, a window that does not open is a fault.
+    static bool DisplayAvailable();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

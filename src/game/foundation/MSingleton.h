@@ -15,8 +15,9 @@ class MSingleton : public Component {
 public:
     static T* Instance() {
         if (T* live = _Instance.Get()) return live;
-        Debug::LogWarning(ReadableTypeName(typeid(T)) +
-                          " forget addComponent ? /// get _instance before this.awake? /// forge base.awake ? ");
+        Debug::LogWarning(
+            ReadableTypeName(typeid(T)) +
+            " forget addComponent ? /// get _instance before this.awake? /// forge base.awake ? ");
         return nullptr;
     }
     // The registered instance without the warning, for code that may run before it exists.

@@ -14,11 +14,13 @@ namespace game {
 namespace {
 constexpr const char* kQualityNames[] = {"VeryGood", "Good", "Middle", "Poor", "VeryPoor"};
 // The analytics names of the classes, by class number.
-constexpr const char* kPhoneQualityNames[] = {"VeryGoodPhone", "GoodPhone", "MiddlePhone", "VeryPoorPhone",
-                                              "PoorPhone"};
+constexpr const char* kPhoneQualityNames[] = {"VeryGoodPhone", "GoodPhone", "MiddlePhone",
+                                              "VeryPoorPhone", "PoorPhone"};
 }  // namespace
 
-const char* QualityManager::QualityName(Quality q) { return kQualityNames[static_cast<int>(q)]; }
+const char* QualityManager::QualityName(Quality q) {
+    return kQualityNames[static_cast<int>(q)];
+}
 
 bool QualityManager::ParseQuality(std::string_view name, Quality& out) {
     for (int i = 0; i < 5; ++i)
@@ -56,7 +58,8 @@ QualityManager::Quality QualityManager::Classify(const DeviceFacts& f, bool* low
         q = Quality::VeryGood;
     }
     const std::string& m = f.model;
-    if ((m == "Nexus 6P" || m == "LM-Q710.FG" || m == "SM-G5700" || m == "SM-N9108V") && V <= 1024 && R < 3000)
+    if ((m == "Nexus 6P" || m == "LM-Q710.FG" || m == "SM-G5700" || m == "SM-N9108V") &&
+        V <= 1024 && R < 3000)
         q = Quality::Poor;
     else if (m == "SM-J3308" && V <= 1024 && R < 3000)
         q = Quality::Poor;
@@ -88,7 +91,8 @@ void QualityManager::Start() {
         currQuality = forced;
         isLowKeyMaterial = false;
     } else {
-        if (!forcedQuality.empty()) Debug::LogWarning("QualityManager: unknown quality " + forcedQuality);
+        if (!forcedQuality.empty())
+            Debug::LogWarning("QualityManager: unknown quality " + forcedQuality);
         currQuality = Classify(f, &isLowKeyMaterial);
     }
     decided_ = true;
@@ -104,25 +108,32 @@ void QualityManager::Start() {
 int QualityManager::TargetFrameRate(Quality q) {
     switch (q) {
         case Quality::VeryGood:
-        case Quality::Good: return 60;
-        case Quality::Middle: return 45;
-        default: return 30;
+        case Quality::Good:
+            return 60;
+        case Quality::Middle:
+            return 45;
+        default:
+            return 30;
     }
 }
 
 int QualityManager::AntiAliasing(Quality q) {
     switch (q) {
         case Quality::VeryGood:
-        case Quality::Good: return 4;
-        case Quality::Middle: return 2;
-        default: return 0;
+        case Quality::Good:
+            return 4;
+        case Quality::Middle:
+            return 2;
+        default:
+            return 0;
     }
 }
 
 void QualityManager::SetQuality() {
     if (Prefs::GetInt(ConstantVar::Flurry_Record_PhoneQuality, 0) == 0) {
         Prefs::SetInt(ConstantVar::Flurry_Record_PhoneQuality, 1);
-        Platform::FlurryLogEventMap("PhoneQuality", kPhoneQualityNames[static_cast<int>(currQuality)], "times");
+        Platform::FlurryLogEventMap("PhoneQuality",
+                                    kPhoneQualityNames[static_cast<int>(currQuality)], "times");
     }
     Time::SetTargetFrameRate(TargetFrameRate(currQuality));
     if (auto* settings = engine::Service<engine::QualitySettings>::Get()) {
@@ -134,9 +145,12 @@ void QualityManager::SetQuality() {
 float QualityManager::GetTimeScale() const {
     switch (currQuality) {
         case Quality::Poor:
-        case Quality::VeryPoor: return 2.0f;
-        case Quality::Middle: return 1.333f;
-        default: return 1.0f;
+        case Quality::VeryPoor:
+            return 2.0f;
+        case Quality::Middle:
+            return 1.333f;
+        default:
+            return 1.0f;
     }
 }
 

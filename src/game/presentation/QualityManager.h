@@ -14,14 +14,14 @@ public:
 
     // The facts the class is decided from.
     struct DeviceFacts {
-        int64_t ram = 0;           // megabytes
-        int vm = 0;                // graphics memory, megabytes
-        int api = 0;               // Android API level (a desktop host reports one)
+        int64_t ram = 0;  // megabytes
+        int vm = 0;       // graphics memory, megabytes
+        int api = 0;      // Android API level (a desktop host reports one)
         std::string model;
         int screenWidth = 0;
         int screenHeight = 0;
-        float gleVersion = 3.0f;   // logged only
-        int engineMemory = 0;      // logged only
+        float gleVersion = 3.0f;  // logged only
+        int engineMemory = 0;     // logged only
     };
 
     Quality currQuality = Quality::VeryGood;

@@ -21,7 +21,8 @@ void ShowFPS::Update() {
     if (!isVisible) return;
     char text[32];
     std::snprintf(text, sizeof text, "FPS: %.1f", m_FPS);
-    DevOverlayLabels::Add(static_cast<float>(Screen::width()) / 2 - 40, 0, 200, 200, text, styleColor, styleFontSize);
+    DevOverlayLabels::Add(static_cast<float>(Screen::width()) / 2 - 40, 0, 200, 200, text,
+                          styleColor, styleFontSize);
 }
 
 }  // namespace game

@@ -37,8 +37,12 @@ void GameController::ResetPerson() {
     // Ranking, player rider and robots reset here, by the managers that own them.
 }
 
-void GameController::OpenInputReceiver() { isRestarting = false; }
+void GameController::OpenInputReceiver() {
+    isRestarting = false;
+}
 
-void GameController::HideFakeLoading() { Platform::HideFakeLoading(); }
+void GameController::HideFakeLoading() {
+    Platform::HideFakeLoading();
+}
 
 }  // namespace game

@@ -67,9 +67,14 @@ template <>
 struct EnumNames<GameController::NewViewType> {
     using V = GameController::NewViewType;
     static constexpr std::pair<std::string_view, V> entries[] = {
-        {"None", V::None},           {"FirstPos", V::FirstPos},   {"RightBackPos", V::RightBackPos},
-        {"LeftBackPos", V::LeftBackPos}, {"LeftForwardPos", V::LeftForwardPos}, {"LowPos", V::LowPos},
-        {"RightPos", V::RightPos},   {"RightForwardPos", V::RightForwardPos}};
+        {"None", V::None},
+        {"FirstPos", V::FirstPos},
+        {"RightBackPos", V::RightBackPos},
+        {"LeftBackPos", V::LeftBackPos},
+        {"LeftForwardPos", V::LeftForwardPos},
+        {"LowPos", V::LowPos},
+        {"RightPos", V::RightPos},
+        {"RightForwardPos", V::RightForwardPos}};
 };
 
 }  // namespace game

@@ -36,20 +36,45 @@ bool SpeedExperimentsOn() {
 }  // namespace
 
 void ABTest::RegisterSwitches() {
-    for (const char* key : kSwitchKeys) engine::ComponentRegistry::Instance().RegisterStaticSetting(key);
+    for (const char* key : kSwitchKeys)
+        engine::ComponentRegistry::Instance().RegisterStaticSetting(key);
 }
 
-bool ABTest::IsRotateByYAfterLowSlope() { return Switch(kSwitchKeys[0], false); }
-bool ABTest::IsUpgradePlayerSpeed() { return Switch(kSwitchKeys[1], SpeedExperimentsOn()); }
-bool ABTest::IsRobotSpeedChange() { return Switch(kSwitchKeys[2], SpeedExperimentsOn()); }
-bool ABTest::IsShowDailyMission() { return Switch(kSwitchKeys[3], false); }
-bool ABTest::IsEasyStartLevel() { return Switch(kSwitchKeys[4], false); }
-bool ABTest::IsEndlessMode() { return Switch(kSwitchKeys[5], false); }
-bool ABTest::IsNewCityScene() { return Switch(kSwitchKeys[6], true); }
-bool ABTest::IsNewHighSlope() { return Switch(kSwitchKeys[7], true); }
-bool ABTest::IsPlayerFail() { return Switch(kSwitchKeys[8], true); }
-bool ABTest::IsAutoCollectScene() { return Switch(kSwitchKeys[9], false); }
-bool ABTest::IsNewLevel() { return Switch(kSwitchKeys[10], true); }
-bool ABTest::IsCollectSkin() { return Switch(kSwitchKeys[11], true); }
+bool ABTest::IsRotateByYAfterLowSlope() {
+    return Switch(kSwitchKeys[0], false);
+}
+bool ABTest::IsUpgradePlayerSpeed() {
+    return Switch(kSwitchKeys[1], SpeedExperimentsOn());
+}
+bool ABTest::IsRobotSpeedChange() {
+    return Switch(kSwitchKeys[2], SpeedExperimentsOn());
+}
+bool ABTest::IsShowDailyMission() {
+    return Switch(kSwitchKeys[3], false);
+}
+bool ABTest::IsEasyStartLevel() {
+    return Switch(kSwitchKeys[4], false);
+}
+bool ABTest::IsEndlessMode() {
+    return Switch(kSwitchKeys[5], false);
+}
+bool ABTest::IsNewCityScene() {
+    return Switch(kSwitchKeys[6], true);
+}
+bool ABTest::IsNewHighSlope() {
+    return Switch(kSwitchKeys[7], true);
+}
+bool ABTest::IsPlayerFail() {
+    return Switch(kSwitchKeys[8], true);
+}
+bool ABTest::IsAutoCollectScene() {
+    return Switch(kSwitchKeys[9], false);
+}
+bool ABTest::IsNewLevel() {
+    return Switch(kSwitchKeys[10], true);
+}
+bool ABTest::IsCollectSkin() {
+    return Switch(kSwitchKeys[11], true);
+}
 
 }  // namespace game

@@ -9,11 +9,14 @@
 
 namespace game {
 
-engine::HostActivity* Platform::Host() { return engine::Service<engine::HostActivity>::Get(); }
+engine::HostActivity* Platform::Host() {
+    return engine::Service<engine::HostActivity>::Get();
+}
 
 void Platform::Awake() {
     if (_instance && _instance.Get() != this) {
-        Debug::Log("There is already an instance created (" + gameObject()->name() + "). Destroying new one.");
+        Debug::Log("There is already an instance created (" + gameObject()->name() +
+                   "). Destroying new one.");
         isDuplicate_ = true;
         world().Destroy(gameObject());
         return;
@@ -108,9 +111,12 @@ void Platform::Rating() {
     isSubmitRate = true;
 }
 
-bool Platform::IsSubmitRate() { return isSubmitRate; }
+bool Platform::IsSubmitRate() {
+    return isSubmitRate;
+}
 
-void Platform::FlurryLogEventMap(const std::string& title, const std::string& name, const std::string& value) {
+void Platform::FlurryLogEventMap(const std::string& title, const std::string& name,
+                                 const std::string& value) {
     if (auto* h = Host()) h->CallVoid("flurryLogEventMap", {title, name, value});
 }
 

@@ -25,7 +25,8 @@ public:
     static void HideFakeLoading();
     static void Rating();
     static bool IsSubmitRate();
-    static void FlurryLogEventMap(const std::string& title, const std::string& name, const std::string& value);
+    static void FlurryLogEventMap(const std::string& title, const std::string& name,
+                                  const std::string& value);
     static std::string GetPhoneModel();
     static int64_t GetPhoneMemory();
     static int GetAPILevel();

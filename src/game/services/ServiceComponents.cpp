@@ -11,7 +11,8 @@ void RegisterServiceComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<Platform>("Platform");
     ABTest::RegisterSwitches();
-    registry.Register<SoundsManager>("SoundsManager").Field("audioDataArray", &SoundsManager::audioDataArray);
+    registry.Register<SoundsManager>("SoundsManager")
+        .Field("audioDataArray", &SoundsManager::audioDataArray);
     registry.Register<SoundCheck>("SoundCheck")
         .Field("isRunning", &SoundCheck::isRunning)
         .Field("gapSeconds", &SoundCheck::gapSeconds);

@@ -29,7 +29,7 @@ bool SoundsManager::IsFlip(SoundsType t) {
 }
 
 std::shared_ptr<engine::AudioClip> SoundsManager::ClipOf(const SoundData& data) const {
-    return engine::CurrentAudio().GetClip(data.audioClip);
+    return Audio::GetClip(data.audioClip);
 }
 
 void SoundsManager::IndexSoundData() {

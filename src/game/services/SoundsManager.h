@@ -38,12 +38,24 @@ template <>
 struct EnumNames<SoundsType> {
     using S = SoundsType;
     static constexpr std::pair<std::string_view, S> entries[] = {
-        {"bgm", S::bgm},           {"slide_ori", S::slide_ori}, {"slide_speedup", S::slide_speedup},
-        {"flip0", S::flip0},       {"flip1", S::flip1},         {"flip2", S::flip2},
-        {"dead_npc", S::dead_npc}, {"dead_player", S::dead_player}, {"hitItem0", S::hitItem0},
-        {"hitItem1", S::hitItem1}, {"hitItem2", S::hitItem2},   {"hitItem3", S::hitItem3},
-        {"hitItem4", S::hitItem4}, {"victory", S::victory},     {"button", S::button},
-        {"getCoin", S::getCoin},   {"getKey", S::getKey},       {"flip3", S::flip3},
+        {"bgm", S::bgm},
+        {"slide_ori", S::slide_ori},
+        {"slide_speedup", S::slide_speedup},
+        {"flip0", S::flip0},
+        {"flip1", S::flip1},
+        {"flip2", S::flip2},
+        {"dead_npc", S::dead_npc},
+        {"dead_player", S::dead_player},
+        {"hitItem0", S::hitItem0},
+        {"hitItem1", S::hitItem1},
+        {"hitItem2", S::hitItem2},
+        {"hitItem3", S::hitItem3},
+        {"hitItem4", S::hitItem4},
+        {"victory", S::victory},
+        {"button", S::button},
+        {"getCoin", S::getCoin},
+        {"getKey", S::getKey},
+        {"flip3", S::flip3},
         {"flip4", S::flip4}};
 };
 

@@ -89,6 +89,7 @@ TEST_F(TwoBoneIK, TheAnimatorsIKPassPlacesTheHandEveryFrameItIsAskedTo) {
     GameObject* body = world.NewGameObject("Body");
     MakeArm(body);
     auto* animator = body->AddComponent<Animator>();
+    animator->leftHandBone = "Bip001 L Hand";  // content names the bones
     animator->SetController("ik/Ctl");
     auto* reacher = body->AddComponent<Reacher>();
     EXPECT_EQ(animator->GetIKBone(AvatarIKGoal::LeftHand), end);
@@ -100,6 +101,36 @@ TEST_F(TwoBoneIK, TheAnimatorsIKPassPlacesTheHandEveryFrameItIsAskedTo) {
     EXPECT_NEAR(ZDegrees(middle->localRotation()), 30, 1e-3f);
     EXPECT_NEAR(ZDegrees(upper->localRotation()), 0, 1e-3f);
     EXPECT_TRUE(log.Lines().empty()) << LogText();
+}
+
+// The engine knows no skeleton: a goal whose limb content did not name is skipped
+// quietly, while a named bone that is not there is reported.
+TEST_F(TwoBoneIK, AGoalWithoutABoneNameIsSkippedAndAMissingNamedBoneIsReported) {
+    WriteClip("ik/Pose", R"({"length": 1, "curves": [
+        {"path": "Bip001 L UpperArm", "rotation": [[0, [0, 0, 0]]]}]})");
+    WriteController("ik/Ctl", R"({"layers": [{"name": "Base", "ikPass": true,
+        "states": [{"name": "Pose", "clip": "ik/Pose"}]}]})");
+    struct Row {
+        const char* bone;
+        bool reported;
+    };
+    for (const Row& r : {Row{"", false}, Row{"No Such Hand", true}}) {
+        log.Clear();
+        GameObject* body = world.NewGameObject("Body");
+        MakeArm(body);
+        auto* animator = body->AddComponent<Animator>();
+        animator->leftHandBone = r.bone;
+        animator->SetController("ik/Ctl");
+        body->AddComponent<Reacher>();
+        const Vec3 before = end->position();
+        Frame(0.1f);
+        EXPECT_EQ(animator->GetIKBone(AvatarIKGoal::LeftHand), nullptr) << r.bone;
+        EXPECT_NEAR(glm::length(end->position() - before), 0.0f, 1e-4f) << r.bone;
+        bool warned = LogText().find("inverse kinematics") != std::string::npos;
+        EXPECT_EQ(warned, r.reported) << r.bone << ": " << LogText();
+        world.Destroy(body);
+        world.FlushDestroyed();
+    }
 }
 
 }  // namespace

@@ -16,10 +16,19 @@ bool Parse(std::vector<const char*> args, AppOptions& o, std::string& error) {
 TEST(AppOptions, EveryFlagOfTheCommandLine) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--window", "720x1280", "--autoplay", "--frames", "120", "--seconds", "2.5",
-                       "--screenshot", "a.png", "--report", "r.json", "--data-dir", "/tmp/x", "--seed", "42",
-                       "--quality", "Poor", "--ads", "slow", "--scene", "Showcase", "--set",
-                       "GameController.isNewView=false", "--set", "ABTest.IsEndlessMode=true"},
+    ASSERT_TRUE(Parse({"--headless",   "--window",
+                       "720x1280",     "--autoplay",
+                       "--frames",     "120",
+                       "--seconds",    "2.5",
+                       "--screenshot", "a.png",
+                       "--report",     "r.json",
+                       "--data-dir",   "/tmp/x",
+                       "--seed",       "42",
+                       "--quality",    "Poor",
+                       "--ads",        "slow",
+                       "--scene",      "Showcase",
+                       "--set",        "GameController.isNewView=false",
+                       "--set",        "ABTest.IsEndlessMode=true"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -36,7 +45,8 @@ TEST(AppOptions, EveryFlagOfTheCommandLine) {
     EXPECT_EQ(o.ads, "slow");
     EXPECT_EQ(o.scene, "Showcase");
     ASSERT_EQ(o.sets.size(), 2u);
-    EXPECT_EQ(o.sets[0], (std::pair<std::string, std::string>{"GameController.isNewView", "false"}));
+    EXPECT_EQ(o.sets[0],
+              (std::pair<std::string, std::string>{"GameController.isNewView", "false"}));
     EXPECT_EQ(o.sets[1].first, "ABTest.IsEndlessMode");
 }
 
@@ -72,7 +82,8 @@ TEST(AppOptions, SavesGoToTheAskedFolderOrTheXdgDataHome) {
     EXPECT_EQ(ResolveDataDir(o), o.dataDir);
     AppOptions fallback;
     setenv("XDG_DATA_HOME", (std::string(PD_TEST_BINARY_DIR) + "/test-data/xdg").c_str(), 1);
-    EXPECT_EQ(ResolveDataDir(fallback), std::string(PD_TEST_BINARY_DIR) + "/test-data/xdg/powderdash");
+    EXPECT_EQ(ResolveDataDir(fallback),
+              std::string(PD_TEST_BINARY_DIR) + "/test-data/xdg/powderdash");
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -3,18 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "VisualTest.h"
 #include "engine/app/App.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/render/ImageIO.h"
+#include "showcase/ShowcaseComponents.h"
 
 using namespace engine;
 
 namespace {
-
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
 
 struct Pixel {
     int r, g, b;
@@ -27,7 +24,7 @@ Pixel At(const std::vector<uint8_t>& rgba, int width, int x, int y) {  // y from
 // The windowed app draws the scene, then the desktop host's video card over it, and
 // writes the last frame to the screenshot file.
 TEST(AppWindowVisual, TheRewardedVideoCardCoversTheShowcase) {
-    if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+    PD_REQUIRE_DISPLAY_OR_SKIP();
     const std::string dir = std::string(PD_TEST_BINARY_DIR) + "/test-data/app-window";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -37,10 +34,11 @@ TEST(AppWindowVisual, TheRewardedVideoCardCoversTheShowcase) {
     o.frames = 20;
     o.screenshot = dir + "/video-card.png";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    showcase::RegisterShowcaseComponents();
     {
         App app(o);
-        ASSERT_TRUE(app.Init());
-        if (!app.window()) GTEST_SKIP() << "no usable OpenGL window here";
+        ASSERT_TRUE(app.Init());  // with a display, a window that does not open is a fault
+        ASSERT_NE(app.window(), nullptr);
         ASSERT_TRUE(app.LoadStartScene("Showcase"));
         app.host().CallVoid("internalShowVideoAds");
         EXPECT_EQ(app.Run(), 0);
@@ -54,7 +52,8 @@ TEST(AppWindowVisual, TheRewardedVideoCardCoversTheShowcase) {
     const AdOverlay::Layout l = AdOverlay::ComputeLayout(w, h);
     // The card's lower half is its deep blue; the skip button is grey; the scene behind
     // is dimmed (darker than the bright snow and sky of the showcase).
-    Pixel card = At(rgba, w, static_cast<int>(l.card.x + 10), h - static_cast<int>(l.card.y + l.card.height * 0.3f));
+    Pixel card = At(rgba, w, static_cast<int>(l.card.x + 10),
+                    h - static_cast<int>(l.card.y + l.card.height * 0.3f));
     EXPECT_GT(card.b, 180);
     EXPECT_LT(card.r, 80);
     Pixel skip = At(rgba, w, static_cast<int>(l.skipButton.x + 4),

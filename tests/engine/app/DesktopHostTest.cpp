@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/AdOverlay.h"
+#include "engine/app/SdlEvents.h"
 #include "engine/host/DesktopHost.h"
 
 using namespace engine;
@@ -164,16 +165,16 @@ TEST(AdOverlay, TheCardKeepsPressesFromTheGameButLetsReleasesThrough) {
     down.button.y = 10;
     SDL_Event up = down;
     up.type = SDL_MOUSEBUTTONUP;
-    EXPECT_FALSE(AdOverlay::HandleEvent(host, down, 540, 960));
+    EXPECT_FALSE(AdOverlayTakesEvent(host, down, 540, 960));
     host.CallVoid("internalShowAdsInterstitial");
-    EXPECT_TRUE(AdOverlay::HandleEvent(host, down, 540, 960));
-    EXPECT_FALSE(AdOverlay::HandleEvent(host, up, 540, 960));
+    EXPECT_TRUE(AdOverlayTakesEvent(host, down, 540, 960));
+    EXPECT_FALSE(AdOverlayTakesEvent(host, up, 540, 960));
     SDL_Event pad{};
     pad.type = SDL_CONTROLLERBUTTONDOWN;
     pad.cbutton.button = SDL_CONTROLLER_BUTTON_B;
     host.Update(3);  // the interstitial went
     host.CallVoid("internalShowVideoAds");
-    EXPECT_TRUE(AdOverlay::HandleEvent(host, pad, 540, 960));
+    EXPECT_TRUE(AdOverlayTakesEvent(host, pad, 540, 960));
     EXPECT_EQ(host.overlay().kind, Kind::None);  // B skipped it
 }
 

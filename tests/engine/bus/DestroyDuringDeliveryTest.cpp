@@ -18,7 +18,7 @@ std::vector<std::string>* gHeard = nullptr;
 class Hearer : public Component {
 public:
     std::string tag;
-    Hearer* victim = nullptr;         // destroyed (the component) on hearing
+    Hearer* victim = nullptr;            // destroyed (the component) on hearing
     GameObject* victimObject = nullptr;  // destroyed (the whole object) on hearing
     void Hear() {
         gHeard->push_back(tag);

@@ -139,7 +139,7 @@ struct ContentRootFixture : ContentFixture {
     }
 };
 
-TEST_F(ContentRootFixture, EnvironmentThenCompiledDefaultThenWorkingDirectory) {
+TEST_F(ContentRootFixture, EnvironmentThenCompiledDefaultButNeverTheWorkingDirectory) {
     std::filesystem::create_directories(root / "fromEnv");
     std::filesystem::create_directories(root / "compiled");
     std::filesystem::create_directories(root / "cwd" / "content");
@@ -153,13 +153,12 @@ TEST_F(ContentRootFixture, EnvironmentThenCompiledDefaultThenWorkingDirectory) {
     EXPECT_TRUE(log.Contains("PD_CONTENT_DIR"));
     unsetenv("PD_CONTENT_DIR");
 
+    // A content folder in the working directory is not the game's: it is not taken.
     std::filesystem::current_path(root / "cwd");
-    EXPECT_EQ(FindContentRoot((root / "gone").c_str()), root / "cwd" / "content");
-    EXPECT_EQ(FindContentRoot(nullptr), root / "cwd" / "content");
-
-    std::filesystem::current_path(root);
+    EXPECT_EQ(FindContentRoot((root / "gone").c_str()), std::filesystem::path("content"));
     EXPECT_EQ(FindContentRoot(nullptr), std::filesystem::path("content"));
     EXPECT_TRUE(log.Contains("No content folder found"));
+    std::filesystem::current_path(root);
 }
 
 }  // namespace

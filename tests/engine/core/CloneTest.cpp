@@ -102,11 +102,14 @@ TEST_P(RefusedCopy, NothingIsCopiedAndTheTypeIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCopy,
-    ::testing::Values(
-        RefusedCase{"Unregistered", [](GameObject* arm) { arm->AddComponent<NotRegistered>(); },
-                    "cannot copy \"Arm\": its component (anonymous namespace)::NotRegistered is not registered"},
-        RefusedCase{"NoCopyConstructor", [](GameObject* arm) { arm->AddComponent<Unique>(); },
-                    "cannot copy \"Arm\": its component (anonymous namespace)::Unique has no copy constructor"}),
+    ::testing::Values(RefusedCase{"Unregistered",
+                                  [](GameObject* arm) { arm->AddComponent<NotRegistered>(); },
+                                  "cannot copy \"Arm\": its component (anonymous "
+                                  "namespace)::NotRegistered is not registered"},
+                      RefusedCase{"NoCopyConstructor",
+                                  [](GameObject* arm) { arm->AddComponent<Unique>(); },
+                                  "cannot copy \"Arm\": its component (anonymous "
+                                  "namespace)::Unique has no copy constructor"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(CloneFixture, ADestroyedOriginalIsNotCopied) {

@@ -79,7 +79,9 @@ struct LifecycleCase {
     std::vector<std::string> expected;
 };
 
-std::string Alive(bool alive) { return alive ? "alive" : "dead"; }
+std::string Alive(bool alive) {
+    return alive ? "alive" : "dead";
+}
 
 std::vector<LifecycleCase> Cases() {
     return {
@@ -98,15 +100,16 @@ std::vector<LifecycleCase> Cases() {
              f.ClearJournal();
              f.world.clock().BeginFrame(1.0f / 60);
              f.world.RunUpdate();
-             f.Note("ref:" + Alive(static_cast<bool>(ref)) + " obj:" + Alive(static_cast<bool>(obj)));
+             f.Note("ref:" + Alive(static_cast<bool>(ref)) +
+                    " obj:" + Alive(static_cast<bool>(obj)));
              f.Note(std::string("found:") + (f.world.FindObjectOfType<Probe>() ? "yes" : "no"));
              f.Note(std::string("freed:") + (freed ? "yes" : "no"));
              f.world.FlushDestroyed();
              f.Note(std::string("freed:") + (freed ? "yes" : "no"));
              f.Frame();
          },
-         {"a:Update", "a:OnDisable", "a:OnDestroy", "inside:dead:a", "ref:dead obj:dead", "found:no",
-          "freed:no", "freed:yes"}},
+         {"a:Update", "a:OnDisable", "a:OnDestroy", "inside:dead:a", "ref:dead obj:dead",
+          "found:no", "freed:no", "freed:yes"}},
 
         {"DestroyAnotherBeforeItsUpdate",
          [](Fixture& f) {
@@ -132,11 +135,13 @@ std::vector<LifecycleCase> Cases() {
              f.world.Destroy(second);  // twice: still one set of hooks
              f.Note("ref:" + Alive(static_cast<bool>(ref)));
              f.Note("found:" + std::to_string(f.world.FindObjectsOfType<Probe>().size()));
-             f.Note(std::string("get:") + (a->gameObject()->GetComponent<Probe>() == a ? "a" : "?"));
+             f.Note(std::string("get:") +
+                    (a->gameObject()->GetComponent<Probe>() == a ? "a" : "?"));
              f.Frame();
              f.Note("components:" + std::to_string(a->gameObject()->components().size()));
          },
-         {"a2:OnDisable", "a2:OnDestroy", "ref:dead", "found:1", "get:a", "a:Update", "components:1"}},
+         {"a2:OnDisable", "a2:OnDestroy", "ref:dead", "found:1", "get:a", "a:Update",
+          "components:1"}},
 
         {"DelayedDestroyWaitsItsTime",
          [](Fixture& f) {
@@ -150,7 +155,8 @@ std::vector<LifecycleCase> Cases() {
              for (int i = 0; i < 4; ++i) f.Frame();
              f.Note("ref:" + Alive(static_cast<bool>(ref)));
          },
-         {"a:Update", "ref:alive", "a:Update", "a:Update", "a:OnDisable", "a:OnDestroy", "ref:dead"}},
+         {"a:Update", "ref:alive", "a:Update", "a:Update", "a:OnDisable", "a:OnDestroy",
+          "ref:dead"}},
 
         {"InvokeRepeatingStopsWithItsComponent",
          [](Fixture& f) {
@@ -211,15 +217,16 @@ std::vector<LifecycleCase> Cases() {
              WeakRef<Transform> childTransform(&child->transform());
              f.ClearJournal();
              f.world.Destroy(parent->gameObject());
-             f.Note("child:" + Alive(static_cast<bool>(childRef)) + " grandchild:" +
-                    Alive(static_cast<bool>(grandchildObj)) + " transform:" +
-                    Alive(static_cast<bool>(childTransform)));
+             f.Note("child:" + Alive(static_cast<bool>(childRef)) +
+                    " grandchild:" + Alive(static_cast<bool>(grandchildObj)) +
+                    " transform:" + Alive(static_cast<bool>(childTransform)));
              f.Note(std::string("find:") + (f.world.Find("parent/child") ? "yes" : "no"));
              f.Frame();
              f.Note("objects:" + std::to_string(f.world.ObjectCount()));
          },
-         {"parent:OnDisable", "child:OnDisable", "grandchild:OnDisable", "parent:OnDestroy", "child:OnDestroy",
-          "grandchild:OnDestroy", "child:dead grandchild:dead transform:dead", "find:no", "objects:0"}},
+         {"parent:OnDisable", "child:OnDisable", "grandchild:OnDisable", "parent:OnDestroy",
+          "child:OnDestroy", "grandchild:OnDestroy", "child:dead grandchild:dead transform:dead",
+          "find:no", "objects:0"}},
 
         {"HookDestroysItsOwnTreeAgain",
          [](Fixture& f) {
@@ -243,15 +250,17 @@ std::vector<LifecycleCase> Cases() {
              Probe* child = f.Make("child", &parent->transform());
              // A pool-like hook that wants its piece back: the piece dies with the tree
              // anyway and the living keeper must not hold on to it.
-             parent->onDisable = [keeper, child](Probe&) { child->transform().SetParent(&keeper->transform()); };
+             parent->onDisable = [keeper, child](Probe&) {
+                 child->transform().SetParent(&keeper->transform());
+             };
              f.ClearJournal();
              f.world.Destroy(parent->gameObject());
              f.Note("keeper children:" + std::to_string(keeper->transform().childCount()));
              f.Frame();
              f.Frame();
          },
-         {"parent:OnDisable", "child:OnDisable", "parent:OnDestroy", "child:OnDestroy", "keeper children:0",
-          "keeper:Update", "keeper:Update"}},
+         {"parent:OnDisable", "child:OnDisable", "parent:OnDestroy", "child:OnDestroy",
+          "keeper children:0", "keeper:Update", "keeper:Update"}},
 
         {"ComponentAddedByADestroyHookNeverRuns",
          [](Fixture& f) {
@@ -287,6 +296,8 @@ TEST_P(DestroyLifecycle, HooksRunOnceAndObserversSeeDeathAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyLifecycle, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LifecycleCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 // Euler angles apply z, then x, then y, and read back in [0, 360).
 TEST(Euler, RoundTripsAndAxisOrder) {
-    const Vec3 cases[] = {{0, 0, 0},   {30, 0, 0},   {0, 45, 0},   {0, 0, 60},   {10, 20, 30},
+    const Vec3 cases[] = {{0, 0, 0},    {30, 0, 0},   {0, 45, 0},   {0, 0, 60},    {10, 20, 30},
                           {350, 10, 5}, {80, 170, 0}, {0, 270, 90}, {45, 315, 200}};
     for (Vec3 e : cases) {
         Quat q = QuatFromEuler(e);

@@ -33,7 +33,10 @@ struct WorldFixture : ::testing::Test {
     ScopedService<World> installed{&world};
     void SetUp() override {
         gEvents = &events;
-        ComponentRegistry::Instance().Register<Recorder>("Recorder").Field("tag", &Recorder::tag).Field("buddy", &Recorder::buddy);
+        ComponentRegistry::Instance()
+            .Register<Recorder>("Recorder")
+            .Field("tag", &Recorder::tag)
+            .Field("buddy", &Recorder::buddy);
     }
     void Frame(float dt = 1.0f / 60) {
         world.clock().BeginFrame(dt);
@@ -103,8 +106,10 @@ TEST_F(WorldFixture, InstantiateCopiesValuesAndRedirectsInnerReferences) {
     ASSERT_NE(rc, nullptr);
     EXPECT_EQ(rc->tag, "copy");
     EXPECT_EQ(rc->buddy.Get(), copy->transform().Find("child")->gameObject());
-    EXPECT_EQ(copy->transform().Find("child")->gameObject()->GetComponent<Recorder>()->buddy.Get(), outside);
-    EXPECT_EQ(events, (std::vector<std::string>{"copy:Awake", "copy:OnEnable", "c2:Awake", "c2:OnEnable"}));
+    EXPECT_EQ(copy->transform().Find("child")->gameObject()->GetComponent<Recorder>()->buddy.Get(),
+              outside);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"copy:Awake", "copy:OnEnable", "c2:Awake", "c2:OnEnable"}));
 }
 
 TEST_F(WorldFixture, InvokeFiresOnceAfterDelayAndCancelStopsIt) {

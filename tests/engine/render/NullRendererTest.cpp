@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
+#include "showcase/ShowcaseComponents.h"
 
 using namespace engine;
 
@@ -190,7 +191,7 @@ TEST_F(Renderers, ASteadySceneRendersWithoutHeapAllocations) {
 
 TEST(ShowcaseHeadless, LoadsAndStaysWithinTheDrawBudget) {
     test::RenderTestWorld t;
-    t.assets.SetContentRoot(PD_TEST_CONTENT_DIR);
+    showcase::RegisterShowcaseComponents();
     ResourceService resources(PD_TEST_CONTENT_DIR);
     LogCapture log;
     ASSERT_TRUE(resources.LoadScene(t.world, "Showcase"));

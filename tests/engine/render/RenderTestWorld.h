@@ -11,6 +11,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ShaderGlobals.h"
 
 namespace engine::test {
@@ -22,8 +23,12 @@ struct RenderTestWorld {
     ScopedService<RenderScene> installedScene{&scene};
     ShaderGlobals globals;
     ScopedService<ShaderGlobals> installedGlobals{&globals};
-    RenderAssets assets;
+    RenderAssets assets{PD_TEST_CONTENT_DIR};
     ScopedService<RenderAssets> installedAssets{&assets};
+    ScreenState screen;
+    ScopedService<ScreenState> installedScreen{&screen};
+    RandomService random{5};
+    ScopedService<RandomService> installedRandom{&random};
 
     RenderTestWorld() { RegisterRenderComponents(); }
 

@@ -1,12 +1,14 @@
 // Renders the Showcase scene with the GL renderer under a (virtual) display and checks
 // the picture: a sky at the top, snow at the bottom, a box's shadow on the snow.
-// Skips when there is no display or no OpenGL 3.3 (run it through xvfb-run).
+// Without a display it skips (or fails under PD_REQUIRE_VISUAL, see VisualTest.h); with
+// one, GL or a shader that does not start is a failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "VisualTest.h"
 #include "engine/content/ResourceService.h"
 #include "engine/core/Core.h"
 #include "engine/render/BlobShadow.h"
@@ -17,7 +19,9 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSceneToPng.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ShaderGlobals.h"
+#include "showcase/ShowcaseComponents.h"
 
 using namespace engine;
 
@@ -57,13 +61,17 @@ struct ShowcaseVisual : ::testing::Test {
     ScopedService<RenderScene> installedScene{&scene};
     ShaderGlobals globals;
     ScopedService<ShaderGlobals> installedGlobals{&globals};
-    RenderAssets assets;
+    RenderAssets assets{PD_TEST_CONTENT_DIR};
     ScopedService<RenderAssets> installedAssets{&assets};
+    ScreenState screen;
+    ScopedService<ScreenState> installedScreen{&screen};
+    RandomService random{11};
+    ScopedService<RandomService> installedRandom{&random};
     ResourceService resources{PD_TEST_CONTENT_DIR};
 
     void SetUp() override {
         RegisterRenderComponents();
-        assets.SetContentRoot(PD_TEST_CONTENT_DIR);
+        showcase::RegisterShowcaseComponents();
         ASSERT_TRUE(resources.LoadScene(world, "Showcase"));
     }
 };
@@ -74,21 +82,14 @@ Rgb PixelAt(const Image& img, Camera& camera, Vec3 world) {
     return img.Average(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y), 2);
 }
 
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
-
 TEST_F(ShowcaseVisual, RendersSkySnowAndABoxShadow) {
-    if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to render the showcase";
+    PD_REQUIRE_DISPLAY_OR_SKIP();
     const int width = 540, height = 960;
     std::string file = std::string(PD_TEST_BINARY_DIR) + "/showcase.png";
     RenderQuality quality;
     quality.antiAliasing = 4;
     OffscreenResult result = RenderSceneToPng(world, width, height, 90, file, &quality);
-    if (result.status == OffscreenStatus::NoDisplay)
-        GTEST_SKIP() << "no usable OpenGL: " << result.message;
+    if (result.status == OffscreenStatus::NoDisplay) PD_REQUIRE_DISPLAY_OR_SKIP();
     ASSERT_EQ(result.status, OffscreenStatus::Saved) << result.message;
     EXPECT_GT(result.stats.shadowDrawCalls, 0);
     EXPECT_LT(result.stats.drawCalls, 300);
@@ -140,7 +141,7 @@ TEST_F(ShowcaseVisual, RendersSkySnowAndABoxShadow) {
 }
 
 TEST_F(ShowcaseVisual, WithoutShadowMapsRidersGetBlobShadowsAtPhoneResolution) {
-    if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to render the showcase";
+    PD_REQUIRE_DISPLAY_OR_SKIP();
     // Larger than the virtual screen: the frame is drawn offscreen.
     const int width = 1080, height = 1920;
     std::string file = std::string(PD_TEST_BINARY_DIR) + "/showcase_low_quality.png";
@@ -148,8 +149,7 @@ TEST_F(ShowcaseVisual, WithoutShadowMapsRidersGetBlobShadowsAtPhoneResolution) {
     quality.shadows = false;
     quality.antiAliasing = 0;
     OffscreenResult result = RenderSceneToPng(world, width, height, 40, file, &quality);
-    if (result.status == OffscreenStatus::NoDisplay)
-        GTEST_SKIP() << "no usable OpenGL: " << result.message;
+    if (result.status == OffscreenStatus::NoDisplay) PD_REQUIRE_DISPLAY_OR_SKIP();
     ASSERT_EQ(result.status, OffscreenStatus::Saved) << result.message;
     EXPECT_EQ(result.stats.shadowDrawCalls, 0);
 

@@ -18,6 +18,8 @@ namespace {
 struct ShippedTables : ::testing::Test {
     engine::ResourceService resources{PD_TEST_CONTENT_DIR};
     engine::ScopedService<engine::ResourceService> installed{&resources};
+    engine::RandomService random{3};
+    engine::ScopedService<engine::RandomService> installedRandom{&random};
     engine::LogCapture log;
     engine::SettingOverrides settings;
     engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};

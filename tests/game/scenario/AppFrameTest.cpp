@@ -44,7 +44,8 @@ namespace {
 
 // `--quality Poor` reaches the game as this override.
 TEST(AppFrame, AForcedQualityClassSetsFrameRateShadowsAndTheHeadlessStep) {
-    GameHarness game(FreshDataDir("forced-quality"), {{"QualityManager.forcedQuality", "\"Poor\""}});
+    GameHarness game(FreshDataDir("forced-quality"),
+                     {{"QualityManager.forcedQuality", "\"Poor\""}});
     game.Frames(2);
     ASSERT_NE(game::QualityManager::Instance(), nullptr);
     EXPECT_EQ(game::QualityManager::Instance()->currQuality, game::QualityManager::Quality::Poor);
@@ -69,7 +70,8 @@ TEST(AppFrame, AMistypedSwitchOnTheCommandLineIsReported) {
                                                        {"ABTest.IsEndlessMode", "true"},
                                                        {"LevelManager.isAlwaysKey", "true"},
                                                        {"Nobody.knows", "1"}});
-    EXPECT_TRUE(capture.Contains("--set GameController.isNewVeiw: no designer or experiment switch"));
+    EXPECT_TRUE(
+        capture.Contains("--set GameController.isNewVeiw: no designer or experiment switch"));
     EXPECT_TRUE(capture.Contains("--set Nobody.knows: no designer or experiment switch"));
     EXPECT_FALSE(capture.Contains("--set ABTest.IsEndlessMode"));
     EXPECT_FALSE(capture.Contains("--set LevelManager.isAlwaysKey"));

@@ -38,8 +38,9 @@ void PlayAndRestart(GameHarness& game) {
 
 nlohmann::json RunBinary(const std::string& dataDir) {
     std::string report = dataDir + "/report.json";
-    std::string command = std::string("\"") + PD_GAME_BINARY + "\" --headless --frames 5 --data-dir \"" +
-                          dataDir + "\" --report \"" + report + "\" 2>/dev/null";
+    std::string command = std::string("\"") + PD_GAME_BINARY +
+                          "\" --headless --frames 5 --data-dir \"" + dataDir + "\" --report \"" +
+                          report + "\" 2>/dev/null";
     int rc = std::system(command.c_str());
     EXPECT_EQ(rc, 0) << command;
     std::ifstream in(report);
@@ -55,14 +56,14 @@ TEST(Scenario, ProgressFinishedThroughTheRunSpineSurvivesARelaunch) {
         ASSERT_TRUE(levels.isGuideLevel());
         FinishRun(levels, false, false);  // the tutorial always advances
         PlayAndRestart(game);
-        FinishRun(levels, false, true);   // level 1 won
+        FinishRun(levels, false, true);  // level 1 won
         PlayAndRestart(game);
         FinishRun(levels, levels.ExitKeyInLevel(0), false);  // level 2, second place, key taken
         PlayAndRestart(game);
-        FinishRun(levels, levels.ExitKeyInLevel(0), true);   // level 2 won, no key in this one
+        FinishRun(levels, levels.ExitKeyInLevel(0), true);  // level 2 won, no key in this one
         ScheduleBonusIfDue(levels);
         PlayAndRestart(game);
-        FinishRun(levels, false, true);   // won level 3 -> level 4, bonus level next
+        FinishRun(levels, false, true);  // won level 3 -> level 4, bonus level next
         ScheduleBonusIfDue(levels);
         PlayAndRestart(game);
         EXPECT_EQ(levels.currLevel, 4);
@@ -105,7 +106,8 @@ TEST(Scenario, AStoreThatCannotBeOpenedIsMovedAsideAndTheGameStartsFresh) {
     EXPECT_EQ(report.value("level", -1), 0);
     bool movedAside = false;
     for (auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().filename().string().rfind("prefs.sqlite.broken", 0) == 0) movedAside = true;
+        if (entry.path().filename().string().rfind("prefs.sqlite.broken", 0) == 0)
+            movedAside = true;
     EXPECT_TRUE(movedAside);
 }
 

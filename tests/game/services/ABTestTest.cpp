@@ -52,7 +52,8 @@ TEST_F(ABTestFixture, SpeedExperimentsFollowTheDesignerSwitches) {
     auto* levels = go->AddComponent<LevelManager>();
     struct Case {
         bool isFixedLevel, isAlwaysLuckBoxNoAd, on;
-    } cases[] = {{false, true, false}, {false, false, true}, {true, false, false}, {true, true, false}};
+    } cases[] = {
+        {false, true, false}, {false, false, true}, {true, false, false}, {true, true, false}};
     for (auto c : cases) {
         run->isFixedLevel = c.isFixedLevel;
         levels->isAlwaysLuckBoxNoAd = c.isAlwaysLuckBoxNoAd;

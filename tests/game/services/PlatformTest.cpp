@@ -75,7 +75,8 @@ TEST_F(PlatformFixture, EachOperationCallsItsNamedHostMethod) {
     host.ClearCalls();
     Platform::FlurryLogEventMap("PhoneQuality", "GoodPhone", "times");
     ASSERT_EQ(host.calls().size(), 1u);
-    EXPECT_EQ(host.calls()[0].args, (std::vector<std::string>{"PhoneQuality", "GoodPhone", "times"}));
+    EXPECT_EQ(host.calls()[0].args,
+              (std::vector<std::string>{"PhoneQuality", "GoodPhone", "times"}));
 }
 
 TEST_F(PlatformFixture, ASecondBridgeDestroysItself) {
@@ -83,7 +84,8 @@ TEST_F(PlatformFixture, ASecondBridgeDestroysItself) {
     engine::LogCapture log;
     GameObject* second = world.NewGameObject("Platform (1)");
     second->AddComponent<Platform>();
-    EXPECT_TRUE(log.Contains("There is already an instance created (Platform (1)). Destroying new one."));
+    EXPECT_TRUE(
+        log.Contains("There is already an instance created (Platform (1)). Destroying new one."));
     Frame();
     EXPECT_EQ(world.Find("Platform (1)"), nullptr);
     EXPECT_NE(world.Find("Platform"), nullptr);

@@ -80,7 +80,7 @@ TEST_F(SoundsFixture, EveryKindLoadsItsGeneratedClip) {
                          SoundsType::getCoin, SoundsType::button}) {
         const SoundData* d = sounds->Data(t);
         ASSERT_NE(d, nullptr);
-        EXPECT_NE(engine::CurrentAudio().GetClip(d->audioClip), nullptr) << d->audioClip;
+        EXPECT_NE(Audio::GetClip(d->audioClip), nullptr) << d->audioClip;
     }
     EXPECT_TRUE(sounds->Data(SoundsType::bgm)->isLoop);
     EXPECT_EQ(sounds->Data(SoundsType::victory), nullptr);

@@ -16,6 +16,8 @@ struct Pilot : Robot {
     }
 };
 
-void FromOutside(Robot* robot) { robot->Invoke(robot, &Rider::Boost, 1); }
+void FromOutside(Robot* robot) {
+    robot->Invoke(robot, &Rider::Boost, 1);
+}
 
 int main() {}

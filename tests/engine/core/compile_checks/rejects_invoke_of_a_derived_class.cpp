@@ -4,4 +4,6 @@
 
 using namespace snippet;
 
-void Use(Rider* rider) { rider->Invoke(rider, &Robot::Steer, 0); }
+void Use(Rider* rider) {
+    rider->Invoke(rider, &Robot::Steer, 0);
+}

@@ -5,4 +5,6 @@
 using namespace snippet;
 
 struct Player : Rider {};
-void Use(Rider* rider) { rider->Invoke(rider, &Camera::Shake, 0); }
+void Use(Rider* rider) {
+    rider->Invoke(rider, &Camera::Shake, 0);
+}

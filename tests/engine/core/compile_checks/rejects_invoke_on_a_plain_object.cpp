@@ -4,4 +4,6 @@
 
 using namespace snippet;
 
-void Use(Rider* rider, NotAComponent* plain) { rider->Invoke(plain, &NotAComponent::Tick, 0); }
+void Use(Rider* rider, NotAComponent* plain) {
+    rider->Invoke(plain, &NotAComponent::Tick, 0);
+}

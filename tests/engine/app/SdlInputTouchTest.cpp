@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/SdlEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 
 using engine::InputService;
 using engine::Key;
+using engine::SdlInput;
 using engine::Touch;
 using engine::TouchPhase;
 using engine::Vec2;
@@ -205,11 +207,12 @@ TEST(InputTouches, EventSequencesGiveTheseTouchesPerFrame) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         InputService input;
+        SdlInput sdl{input};
         input.SetMultiTouchEnabled(c.multiTouch);
         for (size_t f = 0; f < c.frames.size(); ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
             input.BeginFrame();
-            for (const SDL_Event& e : c.frames[f].events) input.HandleEvent(e);
+            for (const SDL_Event& e : c.frames[f].events) sdl.Handle(e);
             const auto& want = c.frames[f].touches;
             ASSERT_EQ(input.touchCount(), static_cast<int>(want.size()));
             for (size_t i = 0; i < want.size(); ++i) {
@@ -227,6 +230,7 @@ TEST(InputTouches, EventSequencesGiveTheseTouchesPerFrame) {
 
 TEST(InputTouches, InjectedTouchesBehaveLikeDeviceTouches) {
     InputService input;
+    SdlInput sdl{input};
     input.BeginFrame();
     input.InjectTouchBegin(5, {100, 100});
     ASSERT_EQ(input.touchCount(), 1);
@@ -260,13 +264,14 @@ TEST(InputTouches, InjectedTouchesBehaveLikeDeviceTouches) {
 
 TEST(InputTouches, NeverMoreTouchesThanAPhoneReports) {
     InputService input;
+    SdlInput sdl{input};
     input.BeginFrame();
     for (int i = 0; i < InputService::kMaxTouches + 3; ++i)
-        input.HandleEvent(FingerDown(100 + i, 0.1f, 0.1f));
+        sdl.Handle(FingerDown(100 + i, 0.1f, 0.1f));
     EXPECT_EQ(input.touchCount(), InputService::kMaxTouches);
     // Releasing everything, including the ones that found no slot, leaves nothing stuck.
     for (int i = 0; i < InputService::kMaxTouches + 3; ++i)
-        input.HandleEvent(FingerUp(100 + i, 0.1f, 0.1f));
+        sdl.Handle(FingerUp(100 + i, 0.1f, 0.1f));
     input.BeginFrame();
     input.BeginFrame();
     EXPECT_EQ(input.touchCount(), 0);
@@ -275,6 +280,7 @@ TEST(InputTouches, NeverMoreTouchesThanAPhoneReports) {
 TEST(InputTouches, GetTouchOutOfRangeLogsAndGivesNoTouch) {
     engine::LogCapture log;
     InputService input;
+    SdlInput sdl{input};
     Touch t = input.GetTouch(0);
     EXPECT_EQ(t.fingerId, -1);
     EXPECT_TRUE(log.Contains("Input.GetTouch: index out of range: 0"));
@@ -282,27 +288,29 @@ TEST(InputTouches, GetTouchOutOfRangeLogsAndGivesNoTouch) {
 
 TEST(InputTouches, GamepadUnpluggedWithAHeldLiftsTheFinger) {
     InputService input;
+    SdlInput sdl{input};
     input.BeginFrame();
-    input.HandleEvent(Pad(SDL_CONTROLLER_BUTTON_A, true, 9));
+    sdl.Handle(Pad(SDL_CONTROLLER_BUTTON_A, true, 9));
     input.BeginFrame();
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = 9;
-    input.HandleEvent(removed);
+    sdl.Handle(removed);
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
 }
 
 TEST(InputTouches, FingerPositionsFollowTheWindowSize) {
     InputService input;
+    SdlInput sdl{input};
     SDL_Event resize{};
     resize.type = SDL_WINDOWEVENT;
     resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     resize.window.data1 = 1081;
     resize.window.data2 = 1921;
     input.BeginFrame();
-    input.HandleEvent(resize);
-    input.HandleEvent(FingerDown(1, 0.25f, 0.75f));
+    sdl.Handle(resize);
+    sdl.Handle(FingerDown(1, 0.25f, 0.75f));
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_FLOAT_EQ(input.GetTouch(0).position.x, 270);
     EXPECT_FLOAT_EQ(input.GetTouch(0).position.y, 480);

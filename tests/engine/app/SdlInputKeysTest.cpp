@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "engine/app/SdlEvents.h"
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 
 using engine::InputService;
 using engine::Key;
+using engine::SdlInput;
 using engine::Vec2;
 
 namespace {
@@ -56,14 +58,15 @@ TEST(InputKeys, EveryBackButtonIsEscapeForOneFrame) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         InputService input;
+        SdlInput sdl{input};
         input.BeginFrame();
-        input.HandleEvent(r.press);
+        sdl.Handle(r.press);
         EXPECT_TRUE(input.GetKeyDown(Key::Escape));
         EXPECT_TRUE(input.GetKey(Key::Escape));
         input.BeginFrame();
         EXPECT_FALSE(input.GetKeyDown(Key::Escape)) << "a held key is pressed once";
         EXPECT_TRUE(input.GetKey(Key::Escape));
-        input.HandleEvent(r.release);
+        sdl.Handle(r.release);
         EXPECT_TRUE(input.GetKeyUp(Key::Escape));
         EXPECT_FALSE(input.GetKey(Key::Escape));
         input.BeginFrame();
@@ -74,17 +77,18 @@ TEST(InputKeys, EveryBackButtonIsEscapeForOneFrame) {
 
 TEST(InputKeys, KeyRepeatIsIgnoredAndAQuickPressIsNotLost) {
     InputService input;
+    SdlInput sdl{input};
     input.BeginFrame();
-    input.HandleEvent(KeyEvent(SDLK_SPACE, true));
+    sdl.Handle(KeyEvent(SDLK_SPACE, true));
     input.BeginFrame();
-    input.HandleEvent(KeyEvent(SDLK_SPACE, true, /*repeat*/ true));
+    sdl.Handle(KeyEvent(SDLK_SPACE, true, /*repeat*/ true));
     EXPECT_FALSE(input.GetKeyDown(Key::Space));
-    input.HandleEvent(KeyEvent(SDLK_SPACE, false));
+    sdl.Handle(KeyEvent(SDLK_SPACE, false));
 
     // Press and release between two frames: down this frame, up the next.
     input.BeginFrame();
-    input.HandleEvent(KeyEvent(SDLK_a, true));
-    input.HandleEvent(KeyEvent(SDLK_a, false));
+    sdl.Handle(KeyEvent(SDLK_a, true));
+    sdl.Handle(KeyEvent(SDLK_a, false));
     EXPECT_TRUE(input.GetKeyDown(Key::A));
     EXPECT_FALSE(input.GetKeyUp(Key::A));
     input.BeginFrame();
@@ -109,14 +113,16 @@ TEST(InputKeys, KeysMapByName) {
                         {SDLK_BACKQUOTE, Key::BackQuote}};
     for (const Row& r : rows) {
         InputService input;
+        SdlInput sdl{input};
         input.BeginFrame();
-        input.HandleEvent(KeyEvent(r.sym, true));
+        sdl.Handle(KeyEvent(r.sym, true));
         EXPECT_TRUE(input.GetKeyDown(r.key)) << SDL_GetKeyName(r.sym);
     }
 }
 
 TEST(InputPointer, ButtonZeroIsThePrimaryPointerFromAnySource) {
     InputService input;
+    SdlInput sdl{input};
     input.BeginFrame();
     input.InjectTouchBegin(0, {10, 20});
     EXPECT_TRUE(input.GetMouseButtonDown(0));
@@ -139,16 +145,17 @@ TEST(InputPointer, ButtonZeroIsThePrimaryPointerFromAnySource) {
 
 TEST(InputPointer, RightAndMiddleButtonsAndThePointerWithoutAPress) {
     InputService input;
+    SdlInput sdl{input};
     input.BeginFrame();
-    input.HandleEvent(MouseButton(true, SDL_BUTTON_RIGHT, 4, 9));
+    sdl.Handle(MouseButton(true, SDL_BUTTON_RIGHT, 4, 9));
     EXPECT_TRUE(input.GetMouseButtonDown(1));
     EXPECT_FALSE(input.GetMouseButton(0));
     EXPECT_EQ(input.touchCount(), 0) << "only the left button is a finger";
     EXPECT_EQ(input.mousePosition(), Vec2(4, 950));
-    input.HandleEvent(MouseButton(true, SDL_BUTTON_MIDDLE, 4, 9));
+    sdl.Handle(MouseButton(true, SDL_BUTTON_MIDDLE, 4, 9));
     EXPECT_TRUE(input.GetMouseButton(2));
     input.BeginFrame();
-    input.HandleEvent(MouseButton(false, SDL_BUTTON_RIGHT, 4, 9));
+    sdl.Handle(MouseButton(false, SDL_BUTTON_RIGHT, 4, 9));
     EXPECT_TRUE(input.GetMouseButtonUp(1));
     EXPECT_FALSE(input.GetMouseButton(3));
     EXPECT_FALSE(input.GetMouseButtonDown(-1));
@@ -156,6 +163,7 @@ TEST(InputPointer, RightAndMiddleButtonsAndThePointerWithoutAPress) {
 
 TEST(InputScreen, ResizeUpdatesTheSizeFlagsTheFrameAndTellsListeners) {
     InputService input;
+    SdlInput sdl{input};
     std::vector<std::pair<int, int>> heard;
     int id = input.AddResizeListener([&](int w, int h) { heard.emplace_back(w, h); });
     input.BeginFrame();
@@ -164,11 +172,11 @@ TEST(InputScreen, ResizeUpdatesTheSizeFlagsTheFrameAndTellsListeners) {
     e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     e.window.data1 = 720;
     e.window.data2 = 1280;
-    input.HandleEvent(e);
+    sdl.Handle(e);
     EXPECT_EQ(input.screenWidth(), 720);
     EXPECT_EQ(input.screenHeight(), 1280);
     EXPECT_TRUE(input.screenResized());
-    input.HandleEvent(e);  // the same size again is no change
+    sdl.Handle(e);  // the same size again is no change
     EXPECT_EQ(heard.size(), 1u);
     input.BeginFrame();
     EXPECT_FALSE(input.screenResized());
@@ -177,20 +185,4 @@ TEST(InputScreen, ResizeUpdatesTheSizeFlagsTheFrameAndTellsListeners) {
     EXPECT_EQ(heard.size(), 1u);
     input.SetScreenSize(0, 50);  // nonsense sizes are ignored
     EXPECT_EQ(input.screenWidth(), 100);
-}
-
-TEST(InputFacade, ReadsTheInstalledServiceAndIsEmptyWithout) {
-    EXPECT_EQ(Input::touchCount(), 0);
-    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
-    InputService input;
-    engine::ScopedService<InputService> scope(&input);
-    input.BeginFrame();
-    input.InjectKey(Key::Escape, true);
-    input.InjectTouchBegin(3, {1, 2});
-    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
-    ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
-    EXPECT_EQ(Input::screenWidth(), 540);
-    Input::SetMultiTouchEnabled(false);
-    EXPECT_FALSE(input.multiTouchEnabled());
 }

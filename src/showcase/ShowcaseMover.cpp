@@ -1,10 +1,10 @@
-#include "engine/render/ShowcaseMover.h"
+#include "showcase/ShowcaseMover.h"
 
 #include <cmath>
 
 #include "engine/core/World.h"
 
-namespace engine {
+namespace showcase {
 
 void ShowcaseMover::Update() {
     PlaceAt(static_cast<float>(world().clock().time));
@@ -21,4 +21,4 @@ void ShowcaseMover::PlaceAt(float seconds) {
     if (glm::length(tangent) > 1e-5f) transform().LookAt(p + tangent);
 }
 
-}  // namespace engine
+}  // namespace showcase

@@ -2,12 +2,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace engine {
+namespace showcase {
 
-// Scripted motion for the renderer's showcase scene: the object runs around an
-// ellipse at a steady speed, bobbing up and down and facing where it goes, so the
-// trail it carries draws a curve.
-class ShowcaseMover : public Component {
+using engine::Vec2;
+using engine::Vec3;
+
+// Scripted motion for the renderer's showcase scene (content/scenes/Showcase.json): the object runs
+// around an ellipse at a steady speed, bobbing up and down and facing where it goes, so the trail
+// it carries draws a curve.
+class ShowcaseMover : public engine::Component {
 public:
     Vec3 center{0, 1, 0};
     Vec2 radius{3, 2};          // along x and z
@@ -20,4 +23,4 @@ public:
     void PlaceAt(float seconds);
 };
 
-}  // namespace engine
+}  // namespace showcase
