@@ -422,8 +422,8 @@ TEST_F(PhysicsContent, RampsRiseToTheirLipWhereTheyAreDrawn) {
         auto* collider =
             ramp->transform().Find("Ramp")->gameObject()->GetComponent<engine::MeshCollider>();
         ASSERT_NE(collider, nullptr) << row.prefabPath;
-        auto mesh = engine::RenderAssets::Current().MeshFrom(
-            Fields(*FindComponent(*rampNode, "MeshRenderer"))["mesh"]);
+        engine::RenderAssets assets;
+        auto mesh = assets.MeshFrom(Fields(*FindComponent(*rampNode, "MeshRenderer"))["mesh"]);
         ASSERT_NE(mesh, nullptr);
         for (const engine::Vertex& v : mesh->vertices) {
             float nearest = 1e9f;
