@@ -1,6 +1,7 @@
 #include "game/course/CourseComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/course/CourseItemComponents.h"
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/EnumJson.h"
@@ -12,6 +13,7 @@ void RegisterCourseComponents() {
     registry.Register<SceneThemeController>("SceneThemeController")
         .Field("defaultType", &SceneThemeController::defaultType);
     registry.Register<SceneGenerateManager>("SceneGenerateManager");
+    RegisterCourseItemComponents();
 }
 
 }  // namespace game

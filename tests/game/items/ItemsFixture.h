@@ -1,0 +1,191 @@
+#pragma once
+// A small world for the course items and the themed worlds: the engine services an app
+// installs (bus, tweens, physics, input, saves, shader globals, resources over a
+// throw-away content folder) and frames run in the app's order.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/NullAudio.h"
+#include "engine/bus/MessageBus.h"
+#include "engine/content/PrefabBuilder.h"
+#include "engine/content/ResourceService.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Core.h"
+#include "engine/core/SettingOverrides.h"
+#include "engine/input/InputService.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/MemoryPreferencesStore.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/ShaderGlobals.h"
+#include "engine/tween/TweenManager.h"
+#include "game/GameComponents.h"
+#include "game/services/SoundsManager.h"
+
+namespace items_test {
+
+struct ItemsFixture : ::testing::Test {
+    engine::LogCapture log;
+    engine::MemoryPreferencesStore store;
+    engine::ScopedService<engine::PreferencesStore> installedPrefs{&store};
+    engine::MessageBus bus;
+    engine::ScopedService<engine::MessageBus> installedBus{&bus};
+    engine::TweenManager tweens;
+    engine::ScopedService<engine::TweenManager> installedTweens{&tweens};
+    engine::PhysicsWorld physics;
+    engine::ScopedService<engine::PhysicsWorld> installedPhysics{&physics};
+    engine::InputService input;
+    engine::ScopedService<engine::InputService> installedInput{&input};
+    engine::ShaderGlobals shaderGlobals;
+    engine::ScopedService<engine::ShaderGlobals> installedShaderGlobals{&shaderGlobals};
+    engine::RenderScene renderScene;
+    engine::ScopedService<engine::RenderScene> installedRenderScene{&renderScene};
+    engine::NullAudio audio;
+    engine::ScopedService<engine::AudioService> installedAudio{&audio};
+    engine::SettingOverrides settings;
+    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
+    std::filesystem::path root;
+    std::unique_ptr<engine::ResourceService> resources;
+    std::unique_ptr<engine::ScopedService<engine::ResourceService>> installedResources;
+    std::unique_ptr<engine::RenderAssets> renderAssets;
+    std::unique_ptr<engine::ScopedService<engine::RenderAssets>> installedRenderAssets;
+    std::unique_ptr<engine::AnimationLibrary> animations;
+    std::unique_ptr<engine::ScopedService<engine::AnimationLibrary>> installedAnimations;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::ScopedService<engine::World>> installedWorld;
+    std::unique_ptr<engine::ScopedService<engine::Clock>> installedClock;
+
+    static constexpr float kFrame = 1.0f / 60;
+
+    void SetUp() override {
+        engine::RegisterRenderComponents();
+        engine::RegisterAudioComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterPhysicsComponents();
+        game::RegisterGameComponents();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        root = std::filesystem::temp_directory_path() /
+               ("pd_items_" + std::to_string(::getpid()) + "_" + name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "resources");
+        std::filesystem::create_directories(root / "scenes");
+        resources = std::make_unique<engine::ResourceService>(root);
+        installedResources =
+            std::make_unique<engine::ScopedService<engine::ResourceService>>(resources.get());
+        renderAssets = std::make_unique<engine::RenderAssets>(root.string());
+        installedRenderAssets =
+            std::make_unique<engine::ScopedService<engine::RenderAssets>>(renderAssets.get());
+        animations = std::make_unique<engine::AnimationLibrary>(resources.get());
+        installedAnimations =
+            std::make_unique<engine::ScopedService<engine::AnimationLibrary>>(animations.get());
+        Relaunch();
+    }
+    void TearDown() override {
+        installedClock.reset();
+        installedWorld.reset();
+        world.reset();
+        installedAnimations.reset();
+        animations.reset();
+        installedRenderAssets.reset();
+        renderAssets.reset();
+        installedResources.reset();
+        resources.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    // A new start of the game on the same saves: a fresh world.
+    void Relaunch() {
+        installedClock.reset();
+        installedWorld.reset();
+        world = std::make_unique<engine::World>();
+        world->SetSceneLoader(resources->SceneLoader());
+        installedWorld = std::make_unique<engine::ScopedService<engine::World>>(world.get());
+        installedClock = std::make_unique<engine::ScopedService<engine::Clock>>(&world->clock());
+    }
+
+    // Writes <content>/<relative>, creating folders.
+    void Write(const std::string& relative, const std::string& text) {
+        std::filesystem::path file = root / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    // A live copy of a prefab written as JSON, as the pools make them. The template must
+    // build without a single content warning.
+    engine::GameObject* Spawn(const std::string& json, engine::Transform* parent = nullptr) {
+        engine::World templates;
+        engine::PrefabBuilder builder(templates, "test prefab");
+        engine::GameObject* original = builder.BuildPrefab(json);
+        EXPECT_NE(original, nullptr);
+        EXPECT_EQ(builder.warningCount(), 0) << json;
+        if (!original) return nullptr;
+        return world->Instantiate(original, parent);
+    }
+
+    // The sound manager with a one-shot entry for every kind a course item names.
+    game::SoundsManager* MakeSounds() {
+        engine::GameObject* go = world->CreateObject("SoundsManager");
+        auto* sounds = go->AddComponent<game::SoundsManager>();
+        using game::SoundsType;
+        for (SoundsType type : {SoundsType::hitItem0, SoundsType::hitItem1, SoundsType::hitItem2,
+                                SoundsType::hitItem3, SoundsType::hitItem4}) {
+            game::SoundData data;
+            data.type = type;
+            data.audioClip = std::string(game::EnumNameOf(type));
+            sounds->audioDataArray.push_back(data);
+        }
+        world->Birth(go);
+        return sounds;
+    }
+    // How often a clip was started.
+    int Plays(const std::string& clip) const {
+        int n = 0;
+        for (const auto& r : audio.records())
+            n += r.kind == engine::NullAudio::Record::Kind::Play && r.clip == clip;
+        return n;
+    }
+
+    // One frame as the app runs it; `events` is the input arriving during the frame.
+    void Frame(float dt = kFrame, const std::function<void()>& events = {}) {
+        engine::Clock& clock = world->clock();
+        clock.BeginFrame(dt);
+        input.BeginFrame();
+        if (events) events();
+        const int steps = clock.TakeFixedSteps();
+        for (int i = 0; i < steps; ++i) {
+            world->RunFixedUpdate();
+            physics.Step(clock.fixedDeltaTime);
+            physics.DispatchContacts();
+        }
+        world->RunUpdate();
+        world->RunInvokes();
+        tweens.Update(clock.deltaTime, clock.unscaledDeltaTime);
+        world->RunLateUpdate();
+        world->FlushDestroyed();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Frames until `seconds` more of game time have passed.
+    void Seconds(float seconds) {
+        const double until = world->clock().time + seconds;
+        while (world->clock().time < until - 1e-6) Frame();
+    }
+};
+
+}  // namespace items_test
