@@ -276,6 +276,111 @@ TEST_F(ContentFixture, PlacedItemsAreInTheTableAndTemplatesCarryTheirIds) {
         }
 }
 
+// One placed item of a content piece, as the course code will place it.
+struct PlacedItem {
+    int id;
+    engine::Vec3 at;
+};
+
+std::vector<PlacedItem> ItemsOf(const std::string& piece) {
+    std::vector<PlacedItem> items;
+    json root = PrefabJson(piece);
+    const json* content = FindComponent(root, "ContentResource");
+    if (!content) return items;
+    for (const json& d : Fields(*content).value("contentItemDataArr", json::array())) {
+        const json& p = d["localPosition"];
+        items.push_back(
+            {d.value("id", 0), {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()}});
+    }
+    return items;
+}
+
+TEST_F(ContentFixture, ContentLeavesRoomToLandAndAWayAround) {
+    // Half widths and half depths of what a rider can crash into; cars cross every lane.
+    const std::map<int, std::pair<float, float>> obstacles = {
+        {201, {0.6f, 0.6f}}, {202, {1.25f, 0.6f}}, {301, {0.65f, 0.65f}}, {601, {1.5f, 0.15f}},
+        {701, {1.5f, 3.0f}}, {801, {99, 1.2f}},    {802, {99, 1.3f}}};
+    // Ramps: half width and length, from their templates.
+    std::map<int, std::pair<float, float>> ramps;
+    for (int id : {401, 402, 403, 404}) {
+        const std::string path = kItemFolder + std::string(id == 401   ? "Slope_Low"
+                                                           : id == 402 ? "Slope_Mid"
+                                                           : id == 403 ? "Slope_Big"
+                                                                       : "Slope_High");
+        json item = PrefabJson(path);
+        const json* ramp = FindNode(item, "Ramp");
+        ASSERT_NE(ramp, nullptr) << path;
+        const json& size = Fields(*FindComponent(*ramp, "MeshRenderer"))["mesh"]["size"];
+        ramps[id] = {size[0].get<float>() / 2, size[2].get<float>()};
+    }
+    const std::set<int> standing = {201, 202, 301, 401, 402, 403, 404,
+                                    501, 601, 701, 801, 802, 901};
+    for (const std::string& piece : ContentPieces()) {
+        std::vector<PlacedItem> items = ItemsOf(piece);
+        float length = piece.find("GuideContents") != std::string::npos ? 150.0f
+                       : piece.find("/Bonus/") != std::string::npos     ? 100.8f
+                                                                        : kRoadLength;
+        for (const PlacedItem& it : items) {
+            EXPECT_GE(it.at.z, 0.0f) << piece;
+            EXPECT_LE(it.at.z, length) << piece;
+            if (standing.count(it.id)) {
+                EXPECT_FLOAT_EQ(it.at.y, 0.0f)
+                    << piece << ": item " << it.id << " must stand on the ground";
+            } else {
+                EXPECT_GE(it.at.y, 0.0f) << piece << ": item " << it.id << " below the ground";
+            }
+        }
+        // A clear landing: nothing to crash into in a ramp's lane from just past its lip
+        // to at least 15 units on (the shortest flight).
+        for (const PlacedItem& r : items) {
+            auto ramp = ramps.find(r.id);
+            if (ramp == ramps.end()) continue;
+            float lip = r.at.z + ramp->second.second;
+            for (const PlacedItem& o : items) {
+                auto ob = obstacles.find(o.id);
+                if (ob == obstacles.end()) continue;
+                bool lane =
+                    std::fabs(o.at.x - r.at.x) < ramp->second.first + ob->second.first + 0.5f;
+                bool zone =
+                    o.at.z + ob->second.second > lip + 3 && o.at.z - ob->second.second < lip + 15;
+                EXPECT_FALSE(lane && zone) << piece << ": item " << o.id
+                                           << " where riders land from the ramp at z " << lip;
+            }
+        }
+        // Everywhere along the piece, the obstacles leave a gap a rider fits through.
+        for (float z = 0; z <= length; z += 0.25f) {
+            std::vector<std::pair<float, float>> blocked;
+            for (const PlacedItem& o : items) {
+                auto ob = obstacles.find(o.id);
+                if (ob == obstacles.end() || ob->second.first > 10) continue;  // crossing cars pass
+                if (std::fabs(z - o.at.z) > ob->second.second) continue;
+                blocked.push_back(
+                    {o.at.x - ob->second.first - 0.5f, o.at.x + ob->second.first + 0.5f});
+            }
+            std::sort(blocked.begin(), blocked.end());
+            float free = -3.5f, widest = 0;
+            for (auto [a, b] : blocked) {
+                widest = std::max(widest, std::min(a, 3.5f) - free);
+                free = std::max(free, b);
+            }
+            widest = std::max(widest, 3.5f - free);
+            EXPECT_GE(widest, 0.5f) << piece << ": no way around at z " << z;
+        }
+    }
+    // The tutorial: one ramp on a long gentle run; bonus pieces: rich in coins.
+    int guideRamps = 0;
+    for (const PlacedItem& it : ItemsOf("1.Scene Resources/Guide/GuideContents")) {
+        guideRamps += ramps.count(it.id) ? 1 : 0;
+        EXPECT_FALSE(obstacles.count(it.id)) << "the tutorial has no obstacles";
+    }
+    EXPECT_EQ(guideRamps, 1);
+    for (const std::string& bonus : PrefabsUnder(kBonusFolder)) {
+        int coins = 0;
+        for (const PlacedItem& it : ItemsOf(bonus)) coins += it.id == 101;
+        EXPECT_GE(coins, 40) << bonus;
+    }
+}
+
 TEST_F(ContentFixture, ItemsAndSurfacesCarryTheirLayers) {
     auto table = game::DataReader::LoadTable<game::ContentResources>("ContentResource", "id");
     ASSERT_TRUE(table);
