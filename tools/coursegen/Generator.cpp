@@ -513,11 +513,6 @@ private:
 
     // The course rules a content piece must keep.
     void CheckLayout(const Layout& layout, const std::string& piece, float length) const {
-        for (const Placed& p : layout.items) {
-            if (p.position.z < -0.01f || p.position.z > length + 0.01f)
-                Fail(piece + ": " + p.def->name + " at z " + std::to_string(p.position.z) +
-                     " is outside the piece");
-        }
         for (const Ramp& r : layout.ramps) {
             if (r.lipZ + r.landing > length)
                 Fail(piece + ": the landing of the ramp at z " + std::to_string(r.lipZ) +
@@ -541,6 +536,11 @@ private:
                     Fail(piece + ": " + p.def->name + " in the landing zone of the ramp at z " +
                          std::to_string(r.lipZ));
             }
+        }
+        for (const Placed& p : layout.items) {
+            if (p.position.z < -0.01f || p.position.z > length + 0.01f)
+                Fail(piece + ": " + p.def->name + " at z " + std::to_string(p.position.z) +
+                     " is outside the piece");
         }
         // Every stretch leaves a gap a rider fits through.
         for (float z = 0; z <= length; z += 0.25f) {

@@ -70,6 +70,17 @@ json ShapeBuilder::Material(const json& shape) const {
 }
 
 json ShapeBuilder::Build(const json& shape, int layer, const std::string& fallbackName) const {
+    // A misspelt key would silently lose a colour or a collider: refuse it.
+    static const char* const kKeys[] = {"box",  "wedge",  "angle",   "height", "cyl",   "cone",
+                                        "seg",  "sphere", "rings",   "plane",  "sub",   "jitter",
+                                        "seed", "at",     "rot",     "scale",  "name",  "color",
+                                        "glow", "shadow", "collide", "layer",  "detail"};
+    for (auto& [key, value] : shape.items()) {
+        bool known = false;
+        for (const char* k : kKeys) known = known || key == k;
+        if (!known)
+            throw std::runtime_error("unknown shape key \"" + key + "\" in " + shape.dump());
+    }
     json node = {{"name", shape.value("name", fallbackName)}};
     if (layer != 0) node["layer"] = layer;
     Vec3 at = ReadVec(shape, "at", {0, 0, 0});

@@ -1,5 +1,7 @@
 // The course content is generated (tools/coursegen) and committed: what is committed
 // must be exactly what the descriptions make, so the two never drift apart.
+#include <functional>
+
 #include "ContentFixture.h"
 #include "Generator.h"
 
@@ -45,22 +47,48 @@ TEST(CourseRegeneration, CommittedContentIsWhatTheDescriptionsMake) {
 }
 
 TEST(CourseRegeneration, ABrokenDescriptionIsRefusedWithItsReason) {
-    // A content line that walls the whole road off: the generator names the piece.
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        std::vector<std::string> named;  // fragments the refusal must name
+    };
+    const Case cases[] = {
+        {"a row of boxes across the whole road",
+         [](json& c) {
+             c["patterns"]["boxWall"]["lines"].push_back(
+                 {{"grid", "Box"}, {"xs", {-3, -1.5, 0, 1.5, 3}}, {"zs", {10}}});
+         },
+         {"BoxWall", "no way around"}},
+        {"a snowman where riders land",
+         [](json& c) {
+             c["patterns"]["midRamp"]["lines"].push_back(
+                 {{"item", "SnowMan"}, {"at", {0.5, 0, 30}}});
+         },
+         {"MidRamp", "landing zone"}},
+        {"a ramp whose flight leaves the piece",
+         [](json& c) { c["patterns"]["bigRamp"]["lines"][0]["lip"] = 30; },
+         {"BigRamp", "past the end of the piece"}},
+        {"a misspelt shape key",
+         [](json& c) { c["items"]["Coin"]["shapes"][0]["colour"] = "gold"; },
+         {"unknown shape key \"colour\""}},
+    };
     fs::path dir = fs::path(PD_TEST_BINARY_DIR) / "test-data" / "coursegen-broken";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(ContentRoot() / "course"))
-        fs::copy_file(e.path(), dir / e.path().filename());
-    json common = json::parse(*ReadFile(dir / "common.json"), nullptr, true, true);
-    common["patterns"]["boxWall"]["lines"].push_back(
-        {{"grid", "Box"}, {"xs", {-3, -1.5, 0, 1.5, 3}}, {"zs", {10}}});
-    std::ofstream(dir / "common.json") << common.dump();
-    try {
-        coursegen::Generate(dir);
-        ADD_FAILURE() << "a walled-off piece was accepted";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("no way around"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("BoxWall"), std::string::npos) << e.what();
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(ContentRoot() / "course"))
+            fs::copy_file(e.path(), dir / e.path().filename());
+        json common = json::parse(*ReadFile(dir / "common.json"), nullptr, true, true);
+        c.breakIt(common);
+        std::ofstream(dir / "common.json") << common.dump();
+        try {
+            coursegen::Generate(dir);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const std::exception& e) {
+            for (const std::string& fragment : c.named)
+                EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos)
+                    << c.what << ": " << e.what();
+        }
     }
     fs::remove_all(dir);
 }
