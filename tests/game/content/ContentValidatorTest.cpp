@@ -260,8 +260,8 @@ TEST_F(ContentFixture, PlacedItemsAreInTheTableAndTemplatesCarryTheirIds) {
         }
     }
     // Every kind of course item appears somewhere on a course.
-    for (int id :
-         {101, 102, 201, 202, 203, 204, 205, 301, 401, 402, 403, 404, 501, 701, 801, 802, 901})
+    for (int id : {101, 102, 201, 202, 203, 204, 205, 301, 401, 402,
+                   403, 404, 501, 701, 702, 703, 704, 801, 802, 901})
         EXPECT_TRUE(placed.count(id)) << "item " << id << " is placed nowhere";
     // Some pieces stay away from the finish, and enough remain for the last parts.
     for (const Theme& t : kThemes)
@@ -301,7 +301,8 @@ TEST_F(ContentFixture, ContentLeavesRoomToLandAndAWayAround) {
     const std::map<int, std::pair<float, float>> obstacles = {
         {201, {0.6f, 0.6f}}, {202, {1.25f, 0.6f}},  {203, {1.0f, 0.25f}}, {204, {0.6f, 0.6f}},
         {205, {0.8f, 0.6f}}, {301, {0.65f, 0.65f}}, {601, {1.5f, 0.15f}}, {701, {1.5f, 3.0f}},
-        {801, {99, 1.2f}},   {802, {99, 1.3f}}};
+        {702, {1.5f, 3.0f}}, {703, {1.5f, 3.0f}},   {704, {1.5f, 3.0f}},  {801, {99, 1.2f}},
+        {802, {99, 1.3f}}};
     // Ramps: half width and length, from their templates.
     std::map<int, std::pair<float, float>> ramps;
     for (int id : {401, 402, 403, 404}) {
@@ -315,8 +316,8 @@ TEST_F(ContentFixture, ContentLeavesRoomToLandAndAWayAround) {
         const json& size = Fields(*FindComponent(*ramp, "MeshRenderer"))["mesh"]["size"];
         ramps[id] = {size[0].get<float>() / 2, size[2].get<float>()};
     }
-    const std::set<int> standing = {201, 202, 203, 204, 205, 301, 401, 402,
-                                    403, 404, 501, 601, 701, 801, 802, 901};
+    const std::set<int> standing = {201, 202, 203, 204, 205, 301, 401, 402, 403, 404,
+                                    501, 601, 701, 702, 703, 704, 801, 802, 901};
     for (const std::string& piece : ContentPieces()) {
         std::vector<PlacedItem> items = ItemsOf(piece);
         float length = piece.find("GuideContents") != std::string::npos ? 150.0f
@@ -399,7 +400,8 @@ TEST_F(ContentFixture, ItemsAndSurfacesCarryTheirLayers) {
         if (types.count("TransportMove")) expected = kCar;
         if (row.prefabPath == "Diamond") expected = kDiamond;
         if (row.prefabPath == "TY_yaoShi") expected = kKey;
-        if (row.prefabPath == "Pool") expected = kPool;
+        for (const char* pool : {"Pool", "Slush", "NeonPool", "CraterPit"})
+            if (row.prefabPath == pool) expected = kPool;
         if (row.prefabPath == "BoostPad") expected = kBoost;
         if (row.prefabPath == "Barrier") expected = kBarrier;
         if (const json* slope = FindComponent(item, "Slope")) {
