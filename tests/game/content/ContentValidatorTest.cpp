@@ -260,8 +260,8 @@ TEST_F(ContentFixture, PlacedItemsAreInTheTableAndTemplatesCarryTheirIds) {
         }
     }
     // Every kind of course item appears somewhere on a course.
-    for (int id : {101, 102, 201, 202, 203, 204, 205, 301, 401, 402,
-                   403, 404, 501, 701, 702, 703, 704, 801, 802, 901})
+    for (int id : {101, 102, 201, 202, 203, 204, 205, 301, 401, 402, 403,
+                   404, 501, 601, 701, 702, 703, 704, 801, 802, 901})
         EXPECT_TRUE(placed.count(id)) << "item " << id << " is placed nowhere";
     // Some pieces stay away from the finish, and enough remain for the last parts.
     for (const Theme& t : kThemes)
