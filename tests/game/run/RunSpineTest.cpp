@@ -93,8 +93,8 @@ TEST(RunSpine, DesignerSwitchesComeFromTheSceneAndTheCommandLine) {
     EXPECT_FALSE(GameController::Instance()->isNewView);
     EXPECT_EQ(GameController::Instance()->newViewType, GameController::NewViewType::LowPos);
     EXPECT_FALSE(LevelManager::Instance()->isAlwaysLuckBox);
-    EXPECT_TRUE(
-        GameController::Instance()->isGreenBg);  // untouched switches keep the scene's value
+    // Untouched switches keep the scene's value: the bootstrap scene picks the themed worlds.
+    EXPECT_FALSE(GameController::Instance()->isGreenBg);
 }
 
 }  // namespace

@@ -1,0 +1,277 @@
+// The themed worlds: every world scene loads without a warning and has what the race
+// needs (a "Main Camera", a sun with shadows, its sky and fog, far shapes riding with the
+// camera, ground laid where the ground planes put it); and, under a display, each world renders
+// with its own sky and ground colours, and no two of the four themes share either.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "VisualTest.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSceneToPng.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderGlobals.h"
+#include "game/course/FarMountains.h"
+#include "game/course/GreenPlanes.h"
+#include "game/visual/CourseStretch.h"
+#include "game/visual/WorldPicture.h"
+
+using namespace engine;
+using visual_test::CourseLook;
+using visual_test::Picture;
+using visual_test::Rgb;
+using visual_test::WorldScene;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+// One world: its scene, the course that runs through it, and what its picture shows.
+struct WorldCase {
+    const char* picture;  // file name under test-data/visual/
+    const char* scene;
+    CourseLook course;
+    const char* skyLooks;
+    bool (*sky)(const Rgb&);
+    const char* groundLooks;
+    bool (*ground)(const Rgb&);
+};
+
+const WorldCase kThemes[] = {
+    {"Snow",
+     "SnowScene",
+     {"1.Scene Resources/SnowScene/", "#f1f6fc", "#4fb3ea"},
+     "pale blue",
+     [](const Rgb& c) { return c.b > c.r + 0.2f && c.b - c.g > 0.12f && c.b > 0.75f; },
+     "white-blue snow",
+     [](const Rgb& c) { return c.luma() > 0.8f && c.b >= c.r; }},
+    {"City",
+     "CityScene",
+     {"1.Scene Resources/CityScene/", "#b8b1cc", "#e0873f"},
+     "evening orange",
+     [](const Rgb& c) { return c.r > c.b + 0.25f && c.r > 0.75f; },
+     "grey-lilac asphalt snow",
+     [](const Rgb& c) {
+         return c.luma() > 0.4f && c.luma() < 0.8f && c.b > c.g + 0.02f && c.spread() < 0.2f;
+     }},
+    {"ModernCityScene",
+     "ModernCityScene",
+     {"1.Scene Resources/ModernCityScene/", "#d4ecea", "#ff4fb8"},
+     "clear cyan",
+     [](const Rgb& c) { return c.g > c.r + 0.25f && c.b > c.r + 0.3f && c.b - c.g < 0.12f; },
+     "teal-white snow",
+     [](const Rgb& c) { return c.luma() > 0.65f && c.g > c.r + 0.04f && c.b > c.r + 0.04f; }},
+    {"Moon",
+     "MoonScene",
+     {"1.Scene Resources/MoonScene/", "#d8d7d6", "#6a7cff"},
+     "black-violet",
+     [](const Rgb& c) { return c.luma() < 0.12f && c.b > c.g && c.r > c.g; },
+     "pale grey regolith",
+     [](const Rgb& c) { return c.luma() > 0.45f && c.luma() < 0.85f && c.spread() < 0.08f; }},
+};
+
+// The other worlds the switches can select.
+const WorldCase kOtherWorlds[] = {
+    {"Bonus",
+     "BonusScene",
+     {"1.Scene Resources/Bonus/", "#fff3d6", "#ffc23a"},
+     "violet-pink",
+     [](const Rgb& c) { return c.r > c.g + 0.1f && c.b > c.g + 0.1f && c.luma() > 0.55f; },
+     "golden snow",
+     [](const Rgb& c) { return c.luma() > 0.75f && c.r > c.b + 0.05f; }},
+    {"Green",
+     "Green",
+     {"1.Scene Resources/SnowScene/", "#dfe6df", "#58c08a"},
+     "soft grey-blue",
+     [](const Rgb& c) { return c.b > c.r + 0.05f && c.luma() > 0.6f; },
+     "meadow green",
+     [](const Rgb& c) { return c.g > c.r + 0.08f && c.g > c.b + 0.08f; }},
+    {"chengShi_2_0",
+     "chengShi_2_0",
+     {"1.Scene Resources/CityScene/", "#aaa6c8", "#ff8a5c"},
+     "dusk violet",
+     [](const Rgb& c) { return c.luma() < 0.45f && c.b > c.g + 0.1f && c.r > c.g; },
+     "blue-lilac snow at dusk",
+     [](const Rgb& c) { return c.b > c.r + 0.03f && c.luma() > 0.3f; }},
+    {"chengShi_2_2",
+     "chengShi_2_2",
+     {"1.Scene Resources/MoonScene/", "#9aa2c2", "#7cf0ff"},
+     "deep indigo-violet",
+     [](const Rgb& c) { return c.luma() < 0.22f && c.b > c.r + 0.1f; },
+     "violet-steel plates",
+     [](const Rgb& c) { return c.b > c.r + 0.04f && c.luma() > 0.3f; }},
+};
+
+std::vector<const WorldCase*> AllWorlds() {
+    std::vector<const WorldCase*> all;
+    for (const WorldCase& w : kThemes) all.push_back(&w);
+    for (const WorldCase& w : kOtherWorlds) all.push_back(&w);
+    return all;
+}
+
+TEST(ThemeWorlds, EveryWorldLoadsWithoutComplaint) {
+    for (const WorldCase* w : AllWorlds()) {
+        SCOPED_TRACE(w->scene);
+        LogCapture log;
+        WorldScene s;
+        ASSERT_TRUE(s.Load(w->scene));
+        for (const LogCapture::Line& line : log.Lines())
+            EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+    }
+}
+
+TEST(ThemeWorlds, EveryWorldHasACameraASunASkyAndTheBend) {
+    for (const WorldCase* w : AllWorlds()) {
+        SCOPED_TRACE(w->scene);
+        WorldScene s;
+        ASSERT_TRUE(s.Load(w->scene));
+        // The race camera adopts the object by this name.
+        GameObject* camera = s.world.Find("Main Camera");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->tag(), "MainCamera");
+        ASSERT_NE(camera->GetComponent<Camera>(), nullptr);
+        EXPECT_GE(camera->GetComponent<Camera>()->farClipPlane, 800.0f)
+            << "the far shapes ride about 370 units ahead and rise from below the ground";
+
+        std::vector<Light*> lights = s.world.FindObjectsOfType<Light>();
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_TRUE(lights[0]->shadows);
+        EXPECT_GE(lights[0]->shadowStrength, 0.5f) << "the sun's shadows read clearly";
+        EXPECT_LT(lights[0]->direction().y, -0.3f) << "the sun shines down onto the course";
+
+        std::vector<RenderSettings*> looks = s.world.FindObjectsOfType<RenderSettings>();
+        ASSERT_EQ(looks.size(), 1u);
+        EXPECT_TRUE(looks[0]->fog);
+        EXPECT_GT(looks[0]->skyHorizonColor.a, 0.0f) << "the sky fades to its horizon colour";
+        EXPECT_FLOAT_EQ(looks[0]->curvePara, 0.00175f);
+        EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_CurvePara"), 0.00175f);
+    }
+}
+
+// The far shapes and the ground planes are written where their components put them on
+// the first frame, so the world does not jump when it starts to run; and they reach far
+// enough.
+TEST(ThemeWorlds, FarShapesAndGroundPlanesStartWhereTheyRide) {
+    for (const WorldCase* w : AllWorlds()) {
+        SCOPED_TRACE(w->scene);
+        WorldScene s;
+        ASSERT_TRUE(s.Load(w->scene));
+        GameObject* camera = s.world.Find("Main Camera");
+        auto* far = s.world.FindObjectOfType<game::FarMountains>();
+        ASSERT_TRUE(camera && far);
+        EXPECT_EQ(far->cameraTrans.Get(), &camera->transform());
+        EXPECT_GE(far->transform().childCount(), 3) << "far shapes under the root";
+        Vec3 farAt = far->transform().position();
+
+        std::vector<Vec3> planesAt;
+        auto* planes = s.world.FindObjectOfType<game::GreenPlanes>();
+        if (planes)
+            for (Transform* child : planes->transform().children())
+                planesAt.push_back(child->position());
+
+        s.Frame();
+        EXPECT_LT(glm::distance(far->transform().position(), farAt), 1e-3f);
+        if (planes) {
+            ASSERT_EQ(planes->transform().children().size(), planesAt.size());
+            for (size_t i = 0; i < planesAt.size(); ++i)
+                EXPECT_LT(glm::distance(planes->transform().children()[i]->position(), planesAt[i]),
+                          1e-3f)
+                    << planes->transform().children()[i]->gameObject()->name();
+            // Together they reach past the finish line and the last course part.
+            EXPECT_GT(planesAt.back().z, 590.0f);
+        }
+    }
+}
+
+// One rendered world and the colours where its sky and its ground show.
+struct Rendered {
+    Rgb sky, ground;
+};
+
+// Renders a world with its course stretch from its Main Camera; false (with a failure)
+// when it could not. Skips are the caller's: only a missing display skips.
+bool RenderWorld(const WorldCase& w, Rendered& out) {
+    WorldScene s;
+    if (!s.Load(w.scene)) {
+        ADD_FAILURE() << "cannot load " << w.scene;
+        return false;
+    }
+    visual_test::PlaceCourseStretch(s.world, s.resources, w.course);
+    std::filesystem::path dir = std::filesystem::path(PD_TEST_BINARY_DIR) / "test-data" / "visual";
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / (std::string(w.picture) + ".png")).string();
+    RenderQuality quality;
+    quality.antiAliasing = 4;
+    OffscreenResult result = RenderSceneToPng(s.world, kWidth, kHeight, 3, file, &quality);
+    // A display is there, so GL must work on it: no usable GL here is a failure.
+    if (result.status != OffscreenStatus::Saved) {
+        ADD_FAILURE() << w.scene << ": " << result.message;
+        return false;
+    }
+    EXPECT_GT(result.stats.shadowDrawCalls, 0) << "the sun casts shadows";
+
+    Picture img;
+    std::string error;
+    if (!ImageIO::Load(file, img.width, img.height, img.rgba, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    EXPECT_EQ(img.width, kWidth);
+    EXPECT_EQ(img.height, kHeight);
+    EXPECT_GE(img.DistinctColours(48), 48u) << "the picture looks flat";
+
+    Camera* camera = Camera::main();
+    if (!camera) {
+        ADD_FAILURE() << "no main camera";
+        return false;
+    }
+    camera->SetTargetSize(kWidth, kHeight);
+    float curve = Shader::GetGlobalFloat("_CurvePara");
+    auto at = [&](Vec3 world) {
+        Vec3 p = camera->WorldToScreenPointBent(world, curve);
+        return img.Average(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y), 4);
+    };
+    // The sky across the top of the picture, the world's ground just past the left edge of
+    // the road (the road pieces are 16 wide).
+    out.sky = img.Average(kWidth / 2, 16, 10);
+    out.ground = at({-10, 0, 30});
+    EXPECT_TRUE(w.sky(out.sky)) << w.scene << ": the sky should be " << w.skyLooks << ", is "
+                                << out.sky.r << " " << out.sky.g << " " << out.sky.b;
+    EXPECT_TRUE(w.ground(out.ground))
+        << w.scene << ": the ground should be " << w.groundLooks << ", is " << out.ground.r << " "
+        << out.ground.g << " " << out.ground.b;
+    return true;
+}
+
+TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
+    PD_REQUIRE_DISPLAY_OR_SKIP();
+    std::vector<Rendered> seen;
+    for (const WorldCase& w : kThemes) {
+        SCOPED_TRACE(w.scene);
+        Rendered r;
+        ASSERT_TRUE(RenderWorld(w, r));
+        seen.push_back(r);
+    }
+    // Told apart at a glance: every pair differs in its sky and in its ground.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            SCOPED_TRACE(std::string(kThemes[i].scene) + " vs " + kThemes[j].scene);
+            EXPECT_GT(seen[i].sky.DistanceTo(seen[j].sky), 0.2f);
+            EXPECT_GT(seen[i].ground.DistanceTo(seen[j].ground), 0.08f);
+        }
+}
+
+TEST(ThemeWorldsVisual, TheBonusAndSwitchedWorldsRenderTheirLook) {
+    PD_REQUIRE_DISPLAY_OR_SKIP();
+    for (const WorldCase& w : kOtherWorlds) {
+        SCOPED_TRACE(w.scene);
+        Rendered r;
+        EXPECT_TRUE(RenderWorld(w, r));
+    }
+}
+
+}  // namespace
