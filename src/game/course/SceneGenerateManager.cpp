@@ -130,7 +130,11 @@ void SceneGenerateManager::Start() {
         if (Pool* pool = Pool::Instance()) {
             pool->InitPool(Pool_Type::SuccessEffect, ConstantVar::Path_SuccessEffect);
             if (GameObject* effect = pool->GetItem(Pool_Type::SuccessEffect)) {
-                successEffect = WeakRef<GameObject>(effect);
+                successEffect = WeakRef<SuccessEffect>(effect->GetComponent<SuccessEffect>());
+                if (!successEffect)
+                    Debug::LogError("SceneGenerateManager : the finish effect \"" +
+                                    std::string(ConstantVar::Path_SuccessEffect) +
+                                    "\" has no SuccessEffect");
                 HideSuccessEffectNow();
                 effect->transform().SetPosition(kForward * GetLevelLength());
             }
@@ -541,13 +545,11 @@ void SceneGenerateManager::ShowKey() {
 }
 
 void SceneGenerateManager::ShowSuccessEffect() {
-    // The celebration's groups switch on one after another once the effect component
-    // is in; until then the effect shows whole.
-    if (GameObject* effect = successEffect.Get()) effect->SetActive(true);
+    if (SuccessEffect* effect = successEffect.Get()) effect->ShowSuccessEffect();
 }
 
 void SceneGenerateManager::HideSuccessEffectNow() {
-    if (GameObject* effect = successEffect.Get()) effect->SetActive(false);
+    if (SuccessEffect* effect = successEffect.Get()) effect->HideSuccessEffect();
 }
 
 void SceneGenerateManager::ShowTempBox() {

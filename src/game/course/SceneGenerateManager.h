@@ -12,6 +12,7 @@
 #include "game/course/SceneResourceType.h"
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/MSingleton.h"
+#include "game/presentation/SuccessEffect.h"
 
 namespace engine {
 class MeshRenderer;
@@ -99,7 +100,7 @@ public:
     bool isBornDecoration = true;
     bool isBornContent = true;
     bool preBorn = true;                        // false: endless streaming
-    WeakRef<GameObject> successEffect;          // the finish celebration
+    WeakRef<SuccessEffect> successEffect;       // the finish celebration
     WeakRef<Transform> key;                     // the level's key
     WeakRef<GameObject> guideContentResources;  // the tutorial's fixed content
     float levelLength = 500.0f;                 // recomputed whenever the course is rebuilt

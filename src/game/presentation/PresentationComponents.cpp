@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/presentation/QualityManager.h"
 #include "game/presentation/ShowFPS.h"
+#include "game/presentation/SuccessEffect.h"
 
 namespace game {
 void RegisterPresentationComponents() {
@@ -15,5 +16,10 @@ void RegisterPresentationComponents() {
         .Field("styleColor", &ShowFPS::styleColor)
         .Field("styleFontSize", &ShowFPS::styleFontSize)
         .Field("isVisible", &ShowFPS::isVisible);
+    engine::ComponentRegistry::Instance()
+        .Register<SuccessEffect>("SuccessEffect")
+        .Field("list", &SuccessEffect::groupPaths)
+        .Field("startDelay", &SuccessEffect::startDelay)
+        .Field("intervalTime", &SuccessEffect::intervalTime);
 }
 }  // namespace game

@@ -100,7 +100,12 @@ struct CourseTest : foundation_test::TempContentTest {
         Write("1.Scene Resources/Bonus/BonusA.json", ContentPiece("BonusA", false, 102));
         Write("1.Scene Resources/Bonus/BonusB.json", ContentPiece("BonusB", false, 102));
         Write("1.Scene Resources/Guide/GuideContents.json", ContentPiece("GuideContents", false));
-        Write("3.Effect/SuccessEffect.json", R"({"name": "SuccessEffect"})");
+        Write("3.Effect/SuccessEffect.json", R"({"name": "SuccessEffect",
+            "components": [{"type": "SuccessEffect", "fields": {
+                "list": [{"list": ["Group0/Spark"]}, {"list": ["Group1/Spark"]}],
+                "startDelay": 0.1, "intervalTime": 0.3}}],
+            "children": [{"name": "Group0", "children": [{"name": "Spark", "active": false}]},
+                         {"name": "Group1", "children": [{"name": "Spark", "active": false}]}]})");
         Messenger::AddListener(ConstantVar::Messenger_ChangeFinishPos, this,
                                [this](Vec3 at) { finishMessages.push_back(at); });
     }

@@ -227,9 +227,11 @@ TEST_F(CourseTest, TheLuckBoxPropAndTheFinishEffectFollowTheReset) {
     Boot();
     GameObject* prop = world.Instantiate(Resources::Load("LuckBox"), &course->transform());
     course->tempBox = WeakRef<GameObject>(prop);
-    GameObject* effect = course->successEffect.Get();
+    SuccessEffect* effect = course->successEffect.Get();
     ASSERT_NE(effect, nullptr) << "the finish effect comes from the general pool";
-    EXPECT_FALSE(effect->activeSelf());
+    GameObject* first = effect->transform().Find("Group0/Spark")->gameObject();
+    GameObject* second = effect->transform().Find("Group1/Spark")->gameObject();
+    EXPECT_FALSE(first->activeSelf());
     EXPECT_EQ(effect->transform().position(), Vec3(0, 0, 500));
 
     levels->isAlwaysLuckBoxNoAd = true;
@@ -237,11 +239,20 @@ TEST_F(CourseTest, TheLuckBoxPropAndTheFinishEffectFollowTheReset) {
     EXPECT_TRUE(prop->activeSelf());
     EXPECT_EQ(prop->transform().localPosition(), Vec3(0, 0.6f, 495));
     levels->isAlwaysLuckBoxNoAd = false;
+    // The celebration's groups come one after another: 0.1 s, then 0.3 s later.
     course->ShowSuccessEffect();
-    EXPECT_TRUE(effect->activeSelf());
+    RunFor(0.2f);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_FALSE(second->activeSelf());
+    RunFor(0.3f);
+    EXPECT_TRUE(second->activeSelf());
+    course->ShowSuccessEffect();  // shown again: hidden first, then the same order
+    EXPECT_FALSE(first->activeSelf());
     course->ResetToBegin();
+    RunFor(0.5f);
     EXPECT_FALSE(prop->activeSelf());
-    EXPECT_FALSE(effect->activeSelf());
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_FALSE(second->activeSelf());
 }
 
 TEST_F(CourseTest, ARestartRebuildsTheCourseFirst) {
