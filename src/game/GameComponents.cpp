@@ -3,6 +3,7 @@
 #include "game/course/CourseComponents.h"
 #include "game/foundation/FoundationComponents.h"
 #include "game/presentation/PresentationComponents.h"
+#include "game/riders/BodyComponents.h"
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/services/ServiceComponents.h"
@@ -14,6 +15,7 @@ void RegisterGameComponents() {
     RegisterCourseComponents();
     RegisterPresentationComponents();
     RegisterRiderComponents();
+    RegisterBodyComponents();
     RegisterServiceComponents();
 }
 }  // namespace game

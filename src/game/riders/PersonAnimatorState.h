@@ -4,7 +4,7 @@
 namespace game {
 
 // The one animation state a rider's body shows at a time; each switches on one bool
-// parameter of the body's animator.
+// parameter of the body's animator (PersonEntity::animatorStatePara, by value).
 enum class PersonAnimatorState : int32_t {
     Ready = 0,
     StartRun = 1,
@@ -26,5 +26,7 @@ enum class PersonAnimatorState : int32_t {
     BeHit02 = 17,
     BeHit03 = 18,
 };
+
+inline constexpr int kPersonAnimatorStateCount = 19;
 
 }  // namespace game

@@ -1,0 +1,34 @@
+#include "game/riders/BodyComponents.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/riders/AnimatorEventReceive.h"
+#include "game/riders/PersonEntity.h"
+
+namespace game {
+
+void RegisterBodyComponents() {
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<PersonEntity>("PersonEntity")
+        .Field("mAnimator", &PersonEntity::mAnimator)
+        .Field("ac", &PersonEntity::ac)
+        .Field("mCamera", &PersonEntity::mCamera)
+        .Field("headBone", &PersonEntity::headBone)
+        .Field("pelvisBone", &PersonEntity::pelvisBone)
+        .Field("crownRoot", &PersonEntity::crownRoot)
+        .Field("shadow", &PersonEntity::shadow)
+        .Field("trailRoot", &PersonEntity::trailRoot)
+        .Field("smokeRoot", &PersonEntity::smokeRoot)
+        .Field("speedSmokeRoot", &PersonEntity::speedSmokeRoot)
+        .Field("rootRigid", &PersonEntity::rootRigid)
+        .Field("deadForceDir", &PersonEntity::deadForceDir)
+        .Field("leftStickRoot", &PersonEntity::leftStickRoot)
+        .Field("rightStickRoot", &PersonEntity::rightStickRoot)
+        .Field("leftBoardRoot", &PersonEntity::leftBoardRoot)
+        .Field("rightBoardRoot", &PersonEntity::rightBoardRoot);
+    registry.Register<AnimatorEventReceive>("AnimatorEventReceive")
+        .Field("personEntity", &AnimatorEventReceive::personEntity);
+}
+
+}  // namespace game

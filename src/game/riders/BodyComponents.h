@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game {
+
+// Registers the rider body's components (PersonEntity, AnimatorEventReceive) with their
+// content fields.
+void RegisterBodyComponents();
+
+}  // namespace game
