@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kStudio = R"({"name": "studio", "objects": [
   {"name": "Main Camera", "tag": "MainCamera",
    "components": [{"type": "Camera", "fields": {"fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 200}}]},
-  {"name": "Sun", "rotation": [45, 30, 0],
+  {"name": "Sun", "rotation": [45, 215, 0],
    "components": [{"type": "Light", "fields": {"color": "#fff0d2", "intensity": 0.75, "shadowStrength": 0.6}}]},
   {"name": "World",
    "components": [{"type": "RenderSettings", "fields": {
@@ -30,9 +30,9 @@ constexpr const char* kStudio = R"({"name": "studio", "objects": [
      "curvePara": 0}}]},
   {"name": "Snow", "layer": 9,
    "components": [
-     {"type": "MeshRenderer", "fields": {"mesh": {"primitive": "plane", "size": [40, 40], "subdivisions": 8},
+     {"type": "MeshRenderer", "fields": {"mesh": {"primitive": "plane", "size": [60, 60], "subdivisions": 8},
                                          "material": {"color": "#eef4fb"}}},
-     {"type": "BoxCollider", "fields": {"center": [0, -0.5, 0], "size": [40, 1, 40]}}]}
+     {"type": "BoxCollider", "fields": {"center": [0, -0.5, 0], "size": [60, 1, 60]}}]}
 ]})";
 
 struct Shot {
@@ -78,10 +78,11 @@ const Shot kShots[] = {
     {"ragdoll",
      [](BodyFixture& f, game::PersonEntity& b, engine::Transform&) {
          Hold(b, "run", 0.1f);
-         b.EnableRagdoll(1, 60);
-         f.Seconds(1.4f);
+         // As a fallen player at full speed (0.3 a frame) with the player's push.
+         b.EnableRagdoll(0.3f, 2000);
+         f.Seconds(0.45f);
      },
-     {0, 0.4f, 1.0f}},
+     {0, 0.5f, 0}},
 };
 
 struct BodyVisual : BodyFixture, ::testing::WithParamInterface<Shot> {};
@@ -107,9 +108,12 @@ TEST_P(BodyVisual, RiderReadsAsOneSkier) {
     for (engine::GameObject* r : roots)
         if (r->name() == "Main Camera") cam = r;
     ASSERT_NE(cam, nullptr);
-    // A three-quarter view from the front right, as a spectator at the side of the course.
-    cam->transform().SetPosition(shot.look + engine::Vec3{3.4f, 0.9f, 4.6f});
-    cam->transform().LookAt(shot.look);
+    // A three-quarter view from the front right, as a spectator at the side of the course,
+    // following the body along the snow.
+    const engine::Vec3 pelvis = body->pelvisBone.Get()->position();
+    const engine::Vec3 look = shot.look + engine::Vec3{pelvis.x, 0, pelvis.z};
+    cam->transform().SetPosition(look + engine::Vec3{3.4f, 0.9f, 4.6f});
+    cam->transform().LookAt(look);
 
     const int width = 480, height = 640;
     std::string file = std::string(PD_TEST_BINARY_DIR) + "/rider_" + shot.name + ".png";

@@ -23,8 +23,8 @@ struct Ragdoll : BodyFixture {
         engine::GameObject* ground = world.CreateObject("Ground");
         ground->SetLayer(game::ConstantVar::Layer_Ground);
         auto* box = ground->AddComponent<engine::BoxCollider>();
-        box->SetSize({40, 1, 40});
-        box->SetCenter({0, -0.5f, 0});
+        box->SetSize({40, 1, 200});
+        box->SetCenter({0, -0.5f, 80});
         world.Birth(ground);
         body = SpawnBody({0, 0, 0}, &rider);
         ASSERT_NE(body, nullptr);
@@ -64,7 +64,8 @@ TEST_F(Ragdoll, TheBodyIsMadeOfJointedPartsThatStayStillUntilTheFall) {
 
 TEST_F(Ragdoll, AFallTumblesTheBodyOntoTheSnowAndAResetRestoresThePose) {
     const Pose before = Take();
-    body->EnableRagdoll(1, 60);
+    // As a fallen player at full speed: 0.3 a frame, pushed with the player's factor.
+    body->EnableRagdoll(0.3f, 2000);
     EXPECT_FALSE(body->mAnimator.Get()->enabled());
     for (auto& c : body->ragdollColliderArr) {
         EXPECT_TRUE(c.Get()->enabled());

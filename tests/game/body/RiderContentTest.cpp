@@ -60,7 +60,8 @@ TEST(RiderRegeneration, ABrokenDescriptionIsRefusedWithItsReason) {
         {"[\"Bip001 L Calf\", \"Bip001 L Thigh\"", "[\"Bip001 L Calf\", \"Bip001 L Thygh\"",
          "Bip001 L Thygh"},
         {"[0.5, \"glideBob\"]", "[0.5, \"glideBobb\"]", "glideBobb"},
-        {"\"base\": \"stand\", \"Bip001 Head\"", "\"base\": \"stand\", \"Bip001 Hed\"", "Bip001 Hed"},
+        {"\"base\": \"stand\", \"Bip001 Head\"", "\"base\": \"stand\", \"Bip001 Hed\"",
+         "Bip001 Hed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -120,8 +121,8 @@ TEST_F(RiderContent, TheControllerHasEveryParameterLayerAndStateTheBodyUses) {
         if (!p.empty()) has(p, T::Bool);
     for (const std::string& p : body->flipAnimaPara) has(p, T::Bool);
     for (const std::string& p : body->fallGroundAnimaPara) has(p, T::Bool);
-    for (const std::string* p : {&body->leftHandPara, &body->rightHandPara, &body->leftLegPara,
-                                 &body->rightLegPara})
+    for (const std::string* p :
+         {&body->leftHandPara, &body->rightHandPara, &body->leftLegPara, &body->rightLegPara})
         has(*p, T::Bool);
     for (const std::string* p : {&body->speedAnimatorPara, &body->turnAnimatorPara,
                                  &body->lookVerticalPara, &body->lookHorizontalPara})
@@ -138,9 +139,9 @@ TEST_F(RiderContent, EveryEventAClipKeysHasAReaction) {
     ASSERT_NE(body, nullptr);
     const engine::AnimatorController* c = body->mAnimator.Get()->runtimeController();
     ASSERT_NE(c, nullptr);
-    const std::set<std::string> known = {"StopRunClipEnd", "FallGroundClipEnd", "StopClipEnd",
-                                         "CelebrateClipEnd", "HandClipEnd", "StopRun0ClipEnd",
-                                         "BeHitClipEnd", "RunBoost", "StopTurnClipEnd"};
+    const std::set<std::string> known = {
+        "StopRunClipEnd",  "FallGroundClipEnd", "StopClipEnd", "CelebrateClipEnd", "HandClipEnd",
+        "StopRun0ClipEnd", "BeHitClipEnd",      "RunBoost",    "StopTurnClipEnd"};
     std::set<std::string> keyed;
     for (const auto& clip : c->clips())
         for (const auto& e : clip->events) {
@@ -160,8 +161,8 @@ TEST_F(RiderContent, TheTemplatesCarryTheirNodesAndLoadCleanly) {
     ASSERT_NE(body->crownRoot.Get(), nullptr);
     ASSERT_NE(body->shadow.Get(), nullptr);
     EXPECT_EQ(body->trailRoot.size(), 2u);
-    for (auto* root : {&body->leftStickRoot, &body->rightStickRoot, &body->leftBoardRoot,
-                       &body->rightBoardRoot})
+    for (auto* root :
+         {&body->leftStickRoot, &body->rightStickRoot, &body->leftBoardRoot, &body->rightBoardRoot})
         EXPECT_NE(root->Get(), nullptr);
     // The crown sits on top of the helmet: the highest point of the standing rider,
     // about 1.9 above the snow.
