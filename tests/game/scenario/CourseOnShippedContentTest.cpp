@@ -33,6 +33,10 @@ struct LayoutCase {
     float lastContentZ;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NormalLevelLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(NormalLevelLayout, TwelvePartsWithContentOnlyWhereTheRulesAllowIt) {

@@ -3,6 +3,7 @@
 // starts in from its switches and saved state.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -58,6 +59,10 @@ struct StartCase {
     const char* scene;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartupWorld : public testing::TestWithParam<StartCase> {};
 
 TEST_P(StartupWorld, TheLevelsWorldLoadsAfterTheStartThenTheLoadingEnds) {
@@ -96,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"GameController.isSpaceWorld", "true"}, {"GameController.isGreenBg", "true"}},
                   "chengShi_2_2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The shipped game, run as players start it, reports the world it shows.
+TEST(Scenario, TheGameBinaryStartsInTheThemesWorldWithItsCourse) {
+    struct Case {
+        const char* name;
+        const char* extra;
+        const char* scene;
+        const char* theme;
+    } cases[] = {
+        {"binary-snow", "", "SnowScene", "Snow"},
+        {"binary-moon", " --set SceneThemeController.defaultType=Moon", "MoonScene", "Moon"}};
+    for (const Case& c : cases) {
+        const std::string dir = FreshDataDir(c.name);
+        const std::string report = dir + "/report.json";
+        const std::string command = std::string("\"") + PD_GAME_BINARY +
+                                    "\" --headless --autoplay --frames 120 --data-dir \"" + dir +
+                                    "\" --report \"" + report + "\"" + c.extra + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(report);
+        const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(r.is_discarded()) << c.name;
+        EXPECT_EQ(r.value("frames", 0), 120) << c.name;
+        EXPECT_EQ(r.value("scene", ""), c.scene) << c.name;
+        EXPECT_EQ(r.value("theme", ""), c.theme) << c.name;
+        EXPECT_EQ(r.value("courseParts", 0), 12) << c.name;
+    }
+}
 
 TEST(Scenario, WorldLoadsKeepTheManagersAndTheCourseAndLeaveOneCameraSunAndMountains) {
     GameHarness game(SavesAtLevel("world-reload", 3));
@@ -210,6 +242,10 @@ struct SavedThemeCase {
     Theme current;
     const char* scene;
 };
+
+void PrintTo(const SavedThemeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SavedThemes : public testing::TestWithParam<SavedThemeCase> {};
 
