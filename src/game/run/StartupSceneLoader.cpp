@@ -32,7 +32,7 @@ void StartupSceneLoader::LoadLevelScene() {
     if (sceneName.empty())
         Debug::LogError("StartupSceneLoader : no world scene to load at start-up");
     else
-        isLoaded = world().LoadScene(sceneName);
+        world().LoadScene(sceneName);
     Platform::HideFakeLoading();
     Messenger::Broadcast(ConstantVar::Messenger_HideLoading);
     Messenger::Broadcast(ConstantVar::Messenger_LoadedScene);

@@ -18,11 +18,6 @@ public:
 
     void OnStartGame();
     void LoadLevelScene();
-    // Whether the world scene is in (the load ran once).
-    bool IsLoaded() const { return isLoaded; }
-
-private:
-    bool isLoaded = false;
 };
 
 }  // namespace game
