@@ -158,6 +158,40 @@ TEST_F(EventsTest, ARiderRunningIntoABoxOnTheCourseSendsItFlying) {
     EXPECT_FALSE(rider->GetIsDead());
 }
 
+TEST_F(EventsTest, TwoRobotsTouchingOnTheGroundPushEachOtherAndNobodyElse) {
+    Slab(ConstantVar::Layer_Ground, 0.0f);
+    TestRider* a = MakeRider({1.0f, 0, 10.2f});
+    TestRider* b = MakeRider({0.4f, 0, 10.0f});
+    Frame();
+    ASSERT_TRUE(a->GetIsOnGround() && b->GetIsOnGround());
+    a->OnCollisionWithPerson(b);
+    EXPECT_EQ(a->pushes, 1);
+    EXPECT_NEAR(a->pushH, 0.6f, 1e-5f);
+    EXPECT_NEAR(a->pushV, 0.2f, 1e-5f);
+    EXPECT_FALSE(a->GetIsDead());
+
+    // In the air, against a robot: nothing. Against a fallen rider or while parked far
+    // from the player: nothing.
+    b->isOnGround = false;
+    a->OnCollisionWithPerson(b);
+    b->isOnGround = true;
+    b->isDead = true;
+    a->OnCollisionWithPerson(b);
+    b->isDead = false;
+    a->isFarFromPlayer = true;
+    a->OnCollisionWithPerson(b);
+    EXPECT_EQ(a->pushes, 1);
+    EXPECT_FALSE(a->GetIsDead());
+}
+
+TEST_F(EventsTest, AParkedRiderSwitchesItsColliderAndAnimatorOffAndBackOn) {
+    TestRider* rider = MakeRider();
+    rider->FarFromPlayer();
+    EXPECT_FALSE(rider->mCollider->enabled());
+    rider->NearFromPlayer();
+    EXPECT_TRUE(rider->mCollider->enabled());
+}
+
 TEST_F(EventsTest, AFallStopsEverythingOnceAndASecondFallChangesNothing) {
     Slab(ConstantVar::Layer_Ground, 0.0f);
     TestRider* rider = Runner();

@@ -40,6 +40,7 @@ TEST_F(MotionTest, ARiderOnFlatGroundStaysOnItWithNoVerticalSpeed) {
 struct RateCase {
     QualityManager::Quality quality;
     float fps;
+    float timeScale = 1;
 };
 
 class FrameFactor : public MotionTest, public ::testing::WithParamInterface<RateCase> {};
@@ -48,10 +49,12 @@ TEST_P(FrameFactor, ARiderCoversTheSameDistancePerSecondAtEveryFrameRate) {
     const RateCase c = GetParam();
     SetQuality(c.quality);
     TestRider* rider = Runner();
+    Time::SetTimeScale(c.timeScale);
     const float z0 = rider->transform().position().z;
-    Seconds(1.0f, 1.0f / c.fps);
+    // One second of real time.
+    for (int i = 0; i < static_cast<int>(c.fps + 0.5f); ++i) Frame(1.0f / c.fps);
     // 0.3 units per reference frame of 1/60 s.
-    EXPECT_NEAR(rider->transform().position().z - z0, 18.0f, 0.05f);
+    EXPECT_NEAR(rider->transform().position().z - z0, 18.0f * c.timeScale, 0.05f);
     EXPECT_NEAR(rider->transform().position().y, 0.0f, kGroundTolerance);
 }
 
@@ -59,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Qualities, FrameFactor,
                          ::testing::Values(RateCase{QualityManager::Quality::Good, 60},
                                            RateCase{QualityManager::Quality::Middle, 45},
                                            RateCase{QualityManager::Quality::Poor, 30},
-                                           RateCase{QualityManager::Quality::VeryPoor, 30}));
+                                           RateCase{QualityManager::Quality::VeryPoor, 30},
+                                           // The tutorial's slow motion.
+                                           RateCase{QualityManager::Quality::Good, 60, 0.5f},
+                                           RateCase{QualityManager::Quality::Poor, 30, 0.25f}));
 
 TEST_F(MotionTest, WhileTheGameIsPausedRidersNeitherMoveNorFallNorTurn) {
     Slab(ConstantVar::Layer_Ground, 0.0f, -20, 10);
