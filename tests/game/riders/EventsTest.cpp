@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/course/ContentItem.h"
 #include "game/course/SceneGenerateManager.h"
+#include "game/riders/RiderComponents.h"
 #include "game/run/LevelManager.h"
 
 namespace riders_test {
@@ -349,6 +350,40 @@ TEST_F(EventsTest, ARiderBelowFullSpeedShowsNoTrail) {
     rider->currSpeed = rider->MaxSpeed * 0.9f;
     Seconds(0.5f);
     EXPECT_FALSE(rider->GetIsShowTrailRenderer());
+}
+
+TEST_F(EventsTest, ARiderTemplateCopiesIntoRidersWithTheirOwnNodesAndPoints) {
+    game::PersonFields(engine::ComponentRegistry::Instance().Register<TestRider>("TestRider"));
+    Slab(ConstantVar::Layer_Ground, 0.0f);
+    engine::World templates;
+    engine::PrefabBuilder builder(templates, "rider template");
+    engine::GameObject* original = builder.BuildPrefab(
+        R"({"name": "Rider", "layer": 12, "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+            {"type": "BoxCollider", "fields": {"size": [0.6, 1.6, 0.6]}},
+            {"type": "TestRider", "fields": {"MaxSpeed": 0.25, "entityRoot": "EntityRoot",
+                                             "mCollider": "."}}],
+          "children": [{"name": "EntityRoot"}]})");
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(builder.warningCount(), 0);
+    auto* a = world->Instantiate(original, nullptr)->GetComponent<TestRider>();
+    auto* b = world->Instantiate(original, nullptr)->GetComponent<TestRider>();
+    b->transform().SetPosition(Vec3(2, 0, 0));
+    a->Init();
+    b->Init();
+    for (TestRider* r : {a, b}) {
+        EXPECT_FLOAT_EQ(r->MaxSpeed, 0.25f);
+        EXPECT_EQ(r->entityRoot.Get(), r->transform().GetChild(0));
+        EXPECT_EQ(r->mCollider.Get(), r->gameObject()->GetComponent<engine::BoxCollider>());
+    }
+    ASSERT_TRUE(a->frontPoint && b->frontPoint);
+    EXPECT_NE(a->frontPoint.Get(), b->frontPoint.Get());
+    a->isMove = b->isMove = true;
+    a->currSpeed = b->currSpeed = 0.25f;
+    Seconds(1);
+    EXPECT_NEAR(a->transform().position().z, 15.0f, 0.1f);
+    EXPECT_NEAR(b->transform().position().z, 15.0f, 0.1f);
+    EXPECT_FLOAT_EQ(b->transform().position().x, 2.0f);
 }
 
 }  // namespace
