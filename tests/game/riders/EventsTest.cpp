@@ -237,6 +237,20 @@ TEST_F(EventsTest, AResetBringsAFallenRiderBackOnItsFeet) {
     EXPECT_TRUE(rider->GetIsOnGround());
 }
 
+TEST_F(EventsTest, AResetInTheAirOrAfterTheFinishLeavesNoTweenRunning) {
+    TestRider* rider = MakeRider({0, 3, 0});
+    rider->currSpeed = rider->MaxSpeed;
+    rider->OnStartFalling();
+    rider->Complete();
+    Seconds(0.3f);
+    rider->ResetPerson(false);
+    rider->currSpeed = 0.2f;
+    Seconds(1.2f);
+    EXPECT_FLOAT_EQ(rider->gravityCurrent, 0.00125f);
+    EXPECT_FLOAT_EQ(rider->currSpeed, 0.2f);
+    EXPECT_FLOAT_EQ(rider->speedModificationZ, 1.0f);
+}
+
 TEST_F(EventsTest, TheFlipBoostIsTheSameForOneOrThreeFlipsAndNothingForNone) {
     for (int flips : {0, 1, 3}) {
         TestRider* rider = MakeRider();
