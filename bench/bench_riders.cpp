@@ -32,7 +32,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game;
 
-struct BenchRider : Person {};
+// Counts its take-offs and landings, so the report shows the frames measured had them.
+struct BenchRider : Person {
+    long long takeOffs = 0;
+    long long landings = 0;
+    void OnStartFalling() override {
+        ++takeOffs;
+        Person::OnStartFalling();
+    }
+    void OnGround() override {
+        ++landings;
+        Person::OnGround();
+    }
+};
 
 constexpr int kRiders = 25;
 constexpr int kPieces = 12;
@@ -140,18 +152,26 @@ void BM_RidersFrame(benchmark::State& state) {
 
     long long allocations = 0;
     long long frames = 0;
+    long long takeOffs = 0, landings = 0;
+    for (BenchRider* rider : riders) {
+        takeOffs -= rider->takeOffs;
+        landings -= rider->landings;
+    }
     for (auto _ : state) {
         const long long before = AllocationCount();
         frame();
         allocations += AllocationCount() - before;
         ++frames;
     }
-    int airborne = 0;
-    for (BenchRider* rider : riders) airborne += rider->GetIsFlip() ? 1 : 0;
+    for (BenchRider* rider : riders) {
+        takeOffs += rider->takeOffs;
+        landings += rider->landings;
+    }
     state.counters["allocations_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["riders"] = kRiders;
-    state.counters["airborne_at_end"] = airborne;
+    state.counters["take_offs"] = static_cast<double>(takeOffs);
+    state.counters["landings"] = static_cast<double>(landings);
     state.counters["counting"] = AllocationCounting() ? 1 : 0;
     fs::remove_all(root);
 }
