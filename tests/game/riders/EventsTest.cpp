@@ -251,6 +251,31 @@ TEST_F(EventsTest, AResetInTheAirOrAfterTheFinishLeavesNoTweenRunning) {
     EXPECT_FLOAT_EQ(rider->speedModificationZ, 1.0f);
 }
 
+TEST_F(EventsTest, PointsGoBackToThePoolAfterAFallAndAResetTakesThemAgain) {
+    Slab(ConstantVar::Layer_Ground, 0.0f);
+    TestRider* rider = Runner();
+    engine::GameObject* front = rider->frontPoint->gameObject();
+    rider->Dead(false, false);
+    rider->DespawnPoint();
+    EXPECT_FALSE(rider->isBornPoint);
+    EXPECT_TRUE(front->activeSelf()) << "returned only after 0.1 s";
+    Seconds(0.15f);
+    EXPECT_FALSE(front->activeSelf());
+    EXPECT_EQ(pool->GetPrefabPool(game::Pool_Type::Point)->despawnPoolList.size(), 2u);
+
+    rider->isStopMove = false;
+    rider->ResetPerson(false);
+    EXPECT_TRUE(rider->isBornPoint);
+    ASSERT_TRUE(rider->frontPoint && rider->rearPoint);
+    EXPECT_TRUE(rider->frontPoint->gameObject()->activeSelf());
+    EXPECT_TRUE(pool->GetPrefabPool(game::Pool_Type::Point)->despawnPoolList.empty());
+    rider->isMove = true;
+    rider->currSpeed = rider->MaxSpeed;
+    const float z = rider->transform().position().z;
+    Frames(10);
+    EXPECT_GT(rider->transform().position().z, z + 2.5f);
+}
+
 TEST_F(EventsTest, TheFlipBoostIsTheSameForOneOrThreeFlipsAndNothingForNone) {
     for (int flips : {0, 1, 3}) {
         TestRider* rider = MakeRider();
