@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/QualityManager.h"
+#include "game/riders/Person.h"
 #include "game/riders/Player.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
@@ -62,6 +63,12 @@ void ReportLevelStart(const LevelManager& levels) {
     const std::string value =
         levels.isBonusLevel ? std::string("Level bonus") : "Level" + std::to_string(level);
     Platform::FlurryLogEventMap(title, "level_start", value);
+}
+
+// The boost factor of the rider; a rider without motion is never boosted.
+float BoostOf(const Player* player) {
+    const Person* rider = MainCamera::RiderOf(player);
+    return rider ? rider->GetBoostFactor() : 0.0f;
 }
 
 }  // namespace
@@ -139,6 +146,12 @@ Player* MainCamera::CurrentPlayer() const {
     return players ? players->player.Get() : nullptr;
 }
 
+const Person* MainCamera::RiderOf(const Player* player) {
+    // The player rider is a Person itself once it has its motion; until then the motion
+    // sits beside it on the same object.
+    return player ? player->GetComponent<Person>() : nullptr;
+}
+
 float MainCamera::GetTimePara() const {
     // Without a quality manager the device counts as one that keeps 60 frames a second.
     const QualityManager* quality = QualityManager::InstanceOrNull();
@@ -157,7 +170,7 @@ void MainCamera::LateUpdate() {
     const Player* player = CurrentPlayer();
     if (!player) return;
     const float k = Time::timeScale() * GetTimePara();
-    const float boost = player->GetBoostFactor();
+    const float boost = BoostOf(player);
     const Vec3 p = player->transform().position();
     Transform& rig = transform();
     const Vec3 local = rig.localPosition();
@@ -184,8 +197,7 @@ void MainCamera::StartFollowPlayer() {
     const Player* player = CurrentPlayer();
     if (!player) return;
     const Vec3 p = player->transform().position();
-    const float z =
-        std::max(transform().localPosition().z, p.z - player->GetBoostFactor() * boosFactorMul);
+    const float z = std::max(transform().localPosition().z, p.z - BoostOf(player) * boosFactorMul);
     transform().SetLocalPosition(Vec3(p.x * positionSensitivityX, p.y * positionSensitivityY, z));
 }
 
@@ -338,8 +350,8 @@ void MainCamera::ChangeMainCameraMethod() {
     // With the new view the rider's own camera renders instead. Until a rider brings
     // one, the world camera stays on so the race is still seen.
     if (run && run->isNewView) {
-        const Player* player = CurrentPlayer();
-        if (player && player->GetPersonCamera()) go->SetActive(false);
+        const Person* rider = RiderOf(CurrentPlayer());
+        if (rider && rider->GetPersonCamera()) go->SetActive(false);
     }
     cam->fieldOfView = defaultFieldOfView;
     if (run && run->newViewType == GameController::NewViewType::RightPos)

@@ -9,6 +9,7 @@
 
 namespace game {
 
+class Person;
 class Player;
 
 // The race camera, a two-level rig. This component's own node (the rig) travels with
@@ -86,6 +87,8 @@ public:
 
     // The current player rider, or nullptr.
     Player* CurrentPlayer() const;
+    // Its motion (boost, body camera): the Person on the rider's object, or nullptr.
+    static const Person* RiderOf(const Player* player);
 
 private:
     // Kills the landing tween and the narrowing it starts when killed, so a new landing

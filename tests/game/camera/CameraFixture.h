@@ -20,6 +20,8 @@
 #include "game/GameComponents.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/riders/Person.h"
+#include "game/riders/PersonEntity.h"
 #include "game/riders/Player.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
@@ -61,6 +63,7 @@ struct CameraFixture : ::testing::Test {
     game::PlayerManager* players = nullptr;
     game::MainCamera* rig = nullptr;
     game::Player* player = nullptr;
+    game::Person* rider = nullptr;  // the player's motion: its boost and body
 
     static constexpr float kFrame = 1.0f / 60;
 
@@ -88,6 +91,7 @@ struct CameraFixture : ::testing::Test {
         players = nullptr;
         rig = nullptr;
         player = nullptr;
+        rider = nullptr;
         host.ClearCalls();
         log.Clear();
     }
@@ -110,11 +114,16 @@ struct CameraFixture : ::testing::Test {
         Frame();  // first run: presets, start message
     }
 
+    // The player's rider with its motion beside it, switched off: the test moves it.
     void SpawnPlayer() {
         engine::GameObject* go = world->NewGameObject("Player");
         player = go->AddComponent<game::Player>();
+        rider = go->AddComponent<game::Person>();
+        rider->SetEnabled(false);
         players->player = engine::WeakRef<game::Player>(player);
     }
+    // The rider's boost in units of the full boost speed.
+    void SetBoost(float factor) { rider->currBoostSpeed = factor * game::Person::maxBoostSpeed; }
 
     // A world scene's own camera, as content writes it: a root named "Main Camera".
     engine::Camera* AddWorldCamera(Vec3 position = Vec3(1, 4.5f, -5)) {

@@ -36,7 +36,7 @@ TEST_F(CameraFixture, EachFrameTheRigEasesTowardsTheRider) {
         SCOPED_TRACE(c.what);
         rig->transform().SetLocalPosition(c.rigBefore);
         rig->positionInterpolationFactorZ = c.factorZ;
-        player->currBoostSpeed = c.boostSpeed;
+        rider->currBoostSpeed = c.boostSpeed;
         PlacePlayer(c.player);
         Frame();
         ExpectVecNear(RigLocal(), c.rigAfter, 1e-4f, "rig");
@@ -51,8 +51,8 @@ TEST_F(CameraFixture, AGrowingBoostNeverPullsTheRigBack) {
     for (int i = 0; i < 240; ++i) {
         z += 0.3f;
         // The boost swells and fades again, faster than the rider moves.
-        player->currBoostSpeed = 0.1f * std::fabs(std::sin(i * 0.2f));
-        player->currPerfectBoostSpeed = i % 40 < 5 ? 0.05f : 0;
+        rider->currBoostSpeed = 0.1f * std::fabs(std::sin(i * 0.2f));
+        rider->currPerfectBoostSpeed = i % 40 < 5 ? 0.05f : 0;
         PlacePlayer(Vec3(0, 0, z));
         Frame();
         ASSERT_GE(rig->GetPosZ(), lastZ) << "frame " << i;
@@ -60,15 +60,15 @@ TEST_F(CameraFixture, AGrowingBoostNeverPullsTheRigBack) {
         EXPECT_LE(lastZ, z + 1e-4f) << "never ahead of the rider";
     }
     // Unboosted again, it catches up with the rider.
-    player->currBoostSpeed = 0;
-    player->currPerfectBoostSpeed = 0;
+    rider->currBoostSpeed = 0;
+    rider->currPerfectBoostSpeed = 0;
     Frame();
     EXPECT_NEAR(rig->GetPosZ(), z, 1e-4f);
 }
 
 TEST_F(CameraFixture, TheSideViewDoesNotLagForBoosts) {
     Boot(false, View::RightPos);
-    player->currBoostSpeed = 0.14f;
+    rider->currBoostSpeed = 0.14f;
     PlacePlayer(Vec3(0, 0, 50));
     Frame();
     EXPECT_FLOAT_EQ(rig->GetPosZ(), 50);
@@ -131,7 +131,7 @@ TEST_F(CameraFixture, WhileRacingThePitchEasesWithHeightAndBoost) {
         SCOPED_TRACE(c.what);
         CameraTransform().SetLocalEulerAngles(Vec3(20, -5, 0));
         rig->transform().SetLocalPosition(Vec3(0, c.rigY, 0));
-        player->currBoostSpeed = c.boost * 0.07f;
+        rider->currBoostSpeed = c.boost * 0.07f;
         PlacePlayer(Vec3(0, c.rigY / 0.7f, 0));  // the rig's height stays put
         Frame();
         // A tenth of the way from 20 to followEul.x - rigY - 2 x boost, from the height
@@ -223,7 +223,7 @@ TEST_F(CameraFixture, StartFollowPlayerJumpsToTheRiderButNotBack) {
         SCOPED_TRACE(c.what);
         rig->isFollowPlayer = false;
         rig->transform().SetLocalPosition(Vec3(0, 0, c.rigZ));
-        player->currBoostSpeed = c.boostSpeed;
+        rider->currBoostSpeed = c.boostSpeed;
         PlacePlayer(c.player);
         rig->StartFollowPlayer();
         EXPECT_TRUE(rig->isFollowPlayer);

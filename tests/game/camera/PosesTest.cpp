@@ -168,10 +168,32 @@ TEST_F(CameraFixture, AWorldWithoutACameraDropsTheOldOneAndSaysSo) {
     EXPECT_FLOAT_EQ(rig->GetPosZ(), 12);
 }
 
-TEST_F(CameraFixture, TheNewViewKeepsTheWorldCameraWhileNoRiderBringsOne) {
-    Boot(true);
-    engine::Camera* cam = LoadWorldCamera();
-    EXPECT_TRUE(cam->gameObject()->activeSelf());
+TEST_F(CameraFixture, TheNewViewHidesTheWorldCameraOnlyForTheRidersOwn) {
+    struct Case {
+        const char* what;
+        bool isNewView;
+        bool riderCamera;
+        bool worldCameraShows;
+    } cases[] = {
+        {"new view, the rider's camera renders", true, true, false},
+        {"new view, no rider camera: the world camera stays", true, false, true},
+        {"classic view", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDownWorld();
+        Boot(c.isNewView);
+        if (c.riderCamera) {
+            engine::GameObject* body = world->NewGameObject("Body", &player->transform());
+            auto* entity = body->AddComponent<game::PersonEntity>();
+            entity->mCamera = engine::WeakRef<engine::GameObject>(
+                world->NewGameObject("PersonCamera", &body->transform()));
+            rider->personEntityStr = engine::WeakRef<game::PersonEntity>(entity);
+        }
+        engine::Camera* cam = LoadWorldCamera();
+        EXPECT_EQ(rig->mCamera.Get(), cam) << "adopted either way";
+        EXPECT_EQ(cam->gameObject()->activeSelf(), c.worldCameraShows);
+    }
 }
 
 TEST_F(CameraFixture, TheSideViewPullsTheNearPlaneIn) {
