@@ -1,12 +1,12 @@
 #include "game/presentation/MainCamera.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/bus/Messenger.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/presentation/CameraMath.h"
 #include "game/presentation/QualityManager.h"
 #include "game/riders/Person.h"
 #include "game/riders/Player.h"
@@ -19,6 +19,8 @@
 
 namespace game {
 
+using camera_math::Lerp;
+using camera_math::LerpAngle;
 using engine::Ease;
 using engine::Tween;
 using engine::TweenHandle;
@@ -34,22 +36,6 @@ constexpr float NarrowDuration = 2.0f;
 constexpr float PitchFollow = 0.1f;     // per-frame share of the way to the target pitch
 constexpr float PitchPerBoost = 2.0f;   // degrees the camera lifts per unit of boost
 constexpr int LastReportedLevel = 120;  // analytics knows levels up to this one
-
-float Lerp(float a, float b, float t) {
-    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
-}
-
-// The shortest way round from a to b, in (-180, 180].
-float DeltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
-
-float LerpAngle(float a, float b, float t) {
-    return a + DeltaAngle(a, b) * std::clamp(t, 0.0f, 1.0f);
-}
 
 // The level-start event: levels in three groups of forty, each its own title.
 void ReportLevelStart(const LevelManager& levels) {

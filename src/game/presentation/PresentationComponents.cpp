@@ -1,6 +1,7 @@
 #include "game/presentation/PresentationComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/presentation/CameraFollow.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/QualityManager.h"
 #include "game/presentation/ShowFPS.h"
@@ -41,5 +42,13 @@ void RegisterPresentationComponents() {
         .Field("defaultFieldOfView", &MainCamera::defaultFieldOfView)
         .Field("speedFieldOfView", &MainCamera::speedFieldOfView)
         .Field("boosFactorMul", &MainCamera::boosFactorMul);
+    engine::ComponentRegistry::Instance()
+        .Register<CameraFollow>("CameraFollow")
+        .Field("target", &CameraFollow::target)
+        .Field("offsetY", &CameraFollow::offsetY)
+        .Field("distance", &CameraFollow::distance)
+        .Field("height", &CameraFollow::height)
+        .Field("heightDamping", &CameraFollow::heightDamping)
+        .Field("rotationDamping", &CameraFollow::rotationDamping);
 }
 }  // namespace game

@@ -1,5 +1,6 @@
 // The rig following the rider: its per-axis easing, the boost lag, the rule that it
 // never goes back, the pitch, and the death and revive moves.
+#include "AllocationCounter.h"
 #include "CameraFixture.h"
 #include "game/presentation/QualityManager.h"
 
@@ -229,6 +230,33 @@ TEST_F(CameraFixture, StartFollowPlayerJumpsToTheRiderButNotBack) {
         EXPECT_TRUE(rig->isFollowPlayer);
         ExpectVecNear(RigLocal(), c.rigAfter, 1e-4f, "rig");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The follow runs every frame of a race: once warm it asks nothing of the heap.
+TEST_F(CameraFixture, AFollowingFrameAllocatesNothing) {
+    if (!AllocationCounting()) GTEST_SKIP() << "allocations are not counted in this build";
+    Boot();
+    LoadWorldCamera();
+    rig->OnGameStart();
+    Seconds(2.1f);
+    ASSERT_TRUE(rig->isRotate);
+    float z = 0;
+    auto race = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            z += 0.3f;
+            SetBoost(i % 30 < 10 ? 1.0f : 0.0f);
+            PlacePlayer(Vec3(std::sin(i * 0.1f), 0.5f, z));
+            Frame();
+        }
+    };
+    race(60);
+    const long long before = AllocationCount();
+    race(600);
+    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 }  // namespace
