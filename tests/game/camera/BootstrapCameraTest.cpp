@@ -42,6 +42,12 @@ TEST(BootstrapCamera, TheRigReadsItsValuesAndEachWorldLeavesOneWorkingCamera) {
     EXPECT_FLOAT_EQ(rig->GetPosZ(), 0) << "no rider yet: the rig waits at the start";
 
     engine::World& world = game.app->world();
+    // A world scene the start-up loads by itself hands over its camera the same way.
+    if (!AllCameras(world).empty()) {
+        ASSERT_EQ(AllCameras(world).size(), 1u);
+        EXPECT_EQ(rig->mCamera.Get(), AllCameras(world)[0]);
+        EXPECT_EQ(engine::Camera::main(), rig->mCamera.Get());
+    }
     for (const char* scene : {"SnowScene", "CityScene", "MoonScene", "SnowScene"}) {
         SCOPED_TRACE(scene);
         ChangeWorld(game, scene);
