@@ -5,6 +5,7 @@
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/presentation/MainCamera.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -36,7 +37,7 @@ void GameController::ChangeScene() {
 }
 
 void GameController::HideMainCamera() {
-    // Nothing to hide until the race camera is in the game.
+    if (MainCamera* cam = MainCamera::Instance()) cam->HideMainCamra();
 }
 
 void GameController::RestartGame() {

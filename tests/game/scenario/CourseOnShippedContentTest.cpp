@@ -9,6 +9,7 @@
 
 #include "CourseScenario.h"
 #include "game/course/SceneThemeController.h"
+#include "game/presentation/MainCamera.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 
@@ -239,7 +240,8 @@ TEST(Scenario, EndlessStreamsAheadOfTheMovingCameraAndHandsBackWhatIsBehind) {
     SceneGenerateManager& course = *SceneGenerateManager::Instance();
     SceneResourcePool& pool = *SceneResourcePool::Instance();
     engine::World& world = game.app->world();
-    engine::GameObject* camera = world.Find("Main Camera");
+    // The course streams ahead of the race camera's rig.
+    engine::GameObject* camera = game::MainCamera::Instance()->gameObject();
     ASSERT_NE(camera, nullptr);
 
     FinishLog finish;
@@ -311,7 +313,8 @@ TEST(Scenario, RestartsWithContentClearingOnHandNothingBackTwice) {
     SceneGenerateManager& course = *SceneGenerateManager::Instance();
     SceneResourcePool& pool = *SceneResourcePool::Instance();
     ASSERT_TRUE(course.isClearBackContent);
-    engine::GameObject* camera = game.app->world().Find("Main Camera");
+    // The course streams ahead of the race camera's rig.
+    engine::GameObject* camera = game::MainCamera::Instance()->gameObject();
     ASSERT_NE(camera, nullptr);
     const engine::Vec3 start = camera->transform().position();
     // A few courses first, so the pool holds what a course can need.

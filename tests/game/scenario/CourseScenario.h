@@ -22,6 +22,7 @@
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SceneResourcePool.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/presentation/MainCamera.h"
 
 namespace scenario_test {
 
@@ -183,7 +184,9 @@ inline void ExpectOneOfEach(engine::App& app, const std::string& when) {
     EXPECT_EQ(s.farMountains, 1u) << when;
     EXPECT_EQ(s.renderCameras, 1u) << when;
     EXPECT_EQ(s.renderLights, 1u) << when;
-    EXPECT_NE(app.world().Find("Main Camera"), nullptr) << when;
+    // The world's camera hangs under the race camera's rig, adopted 0.1 s after the load.
+    const game::MainCamera* rig = game::MainCamera::InstanceOrNull();
+    EXPECT_TRUE(rig && rig->mCamera.Get()) << when;
 }
 
 }  // namespace scenario_test

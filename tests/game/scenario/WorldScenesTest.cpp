@@ -14,6 +14,7 @@
 #include "engine/host/DesktopHost.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "game/course/SceneThemeController.h"
+#include "game/presentation/MainCamera.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 
@@ -150,6 +151,7 @@ TEST(Scenario, WorldLoadsKeepTheManagersAndTheCourseAndLeaveOneCameraSunAndMount
         ASSERT_EQ(finish.seen.size(), static_cast<size_t>(load));
         EXPECT_EQ(finish.seen.back(), engine::Vec3(0, 0, course.levelLength));
         EXPECT_EQ(world.activeSceneName(), "SnowScene");
+        game.Seconds(0.15f);  // the race camera adopts the new world's camera
         ExpectOneOfEach(*game.app, when);
         for (size_t i = 0; i < roots.size(); ++i)
             EXPECT_EQ(world.Find(roots[i]), before[i]) << roots[i] << ", " << when;
@@ -163,7 +165,8 @@ TEST(Scenario, WorldLoadsKeepTheManagersAndTheCourseAndLeaveOneCameraSunAndMount
         game.Frames(2);
     }
     // The course still clears behind the new world's camera.
-    engine::GameObject* camera = world.Find("Main Camera");
+    // The course streams ahead of the race camera's rig.
+    engine::GameObject* camera = game::MainCamera::Instance()->gameObject();
     ASSERT_NE(camera, nullptr);
     const size_t carried = course.roadContentQueue.size();
     camera->transform().SetPosition(engine::Vec3(0, 0, 300));
@@ -214,6 +217,7 @@ TEST(Scenario, ChangingThemeRebuildsTheCourseAndLoadsItsWorldWithoutRepeats) {
         // Only the new theme's pieces are pooled.
         for (const auto& [key, entry] : pool.poolDic)
             EXPECT_EQ(key.rfind(std::string(s.keyPrefix) + "_", 0), 0u) << key;
+        game.Seconds(0.15f);  // the race camera adopts the new world's camera
         ExpectOneOfEach(*game.app, s.keyPrefix);
         EXPECT_TRUE(TakeCensus(course, pool).Doubles().empty()) << s.keyPrefix;
         game.Frames(3);
