@@ -132,6 +132,13 @@ void Person::DespawnPoint() {
 }
 
 void Person::ResetPerson(bool isRevive) {
+    // Nothing of the last run may keep easing the values the reset sets: the growing
+    // gravity of a jump, the slow-down after the finish.
+    Tween::KillTarget(&gravityCurrent);
+    Tween::KillTarget(&currSpeed);
+    Tween::KillTarget(&currBoostSpeed);
+    Tween::KillTarget(&currPerfectBoostSpeed);
+    Tween::KillTarget(&speedModificationZ);
     LoadPoints();
     Point* front = frontPoint.Get();
     Point* rear = rearPoint.Get();
@@ -417,6 +424,7 @@ void Person::OnStartFalling() {
     currentFlipInterpolation = 0;
     verticalVelocity = 0;
     gravityCurrent = 0.00125f;
+    Tween::KillTarget(&gravityCurrent);
     Tween::To(this, &gravityCurrent, maxGravity, 1.0f).SetEase(Ease::Linear);
     speedMZTweener.Kill();
     speedMZTweener = Tween::To(this, &speedModificationZ, 0.85f, 1.5f);
