@@ -205,6 +205,7 @@ void PersonEntity::UpdateSpeed(float para) {
 }
 
 void PersonEntity::UpdateTurn(float para) {
+    turn = para;
     if (engine::Animator* animator = mAnimator.Get()) animator->SetFloat(turnAnimatorPara, para);
     if (isShowPoorShadow)
         if (GameObject* s = shadow.Get()) {

@@ -89,6 +89,7 @@ public:
     PersonAnimatorState currAnimatorState = PersonAnimatorState::Ready;
     int currFlipIndex = 0;
     Person* person = nullptr;
+    float turn = 0;  // the turn last fed (the animator's "turn" holds it too)
 
     // Ragdoll parts, collected on first use, and their rest pose.
     std::vector<WeakRef<engine::Collider>> ragdollColliderArr;
