@@ -4,6 +4,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/riders/AnimatorEventReceive.h"
+#include "game/riders/IKTest.h"
+#include "game/riders/Person.h"
+#include "game/riders/PersonCollider.h"
 #include "game/riders/PersonEntity.h"
 
 namespace game {
@@ -29,6 +32,13 @@ void RegisterBodyComponents() {
         .Field("rightBoardRoot", &PersonEntity::rightBoardRoot);
     registry.Register<AnimatorEventReceive>("AnimatorEventReceive")
         .Field("personEntity", &AnimatorEventReceive::personEntity);
+    registry.Register<PersonCollider>("PersonCollider")
+        .Field("person", &PersonCollider::person)
+        .Field("mRigid", &PersonCollider::mRigid);
+    registry.Register<IKTest>("IKTest")
+        .Field("anima", &IKTest::anima)
+        .Field("target", &IKTest::target)
+        .Field("weight", &IKTest::weight);
 }
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 namespace game {
 
-// Registers the rider body's components (PersonEntity, AnimatorEventReceive) with their
-// content fields.
+// Registers the rider body's components (PersonEntity, AnimatorEventReceive,
+// PersonCollider, IKTest) with their content fields.
 void RegisterBodyComponents();
 
 }  // namespace game
