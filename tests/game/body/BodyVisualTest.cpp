@@ -40,6 +40,8 @@ struct Shot {
     // Puts the rider in the pose to show.
     void (*pose)(BodyFixture&, game::PersonEntity&, engine::Transform& rider);
     engine::Vec3 look;  // where the camera looks
+    // From where: a three-quarter view from the front right unless told otherwise.
+    engine::Vec3 view{3.4f, 0.9f, 4.6f};
 };
 
 void Hold(game::PersonEntity& body, const char* state, float t) {
@@ -75,6 +77,21 @@ const Shot kShots[] = {
     {"celebrate",
      [](BodyFixture&, game::PersonEntity& b, engine::Transform&) { Hold(b, "celebrate1", 0.5f); },
      {0, 1.0f, 0}},
+    {"flip_side",
+     [](BodyFixture&, game::PersonEntity& b, engine::Transform& rider) {
+         Hold(b, "flipGraspBack", 0.5f);
+         rider.SetPosition({0, 1.6f, 0});
+         rider.SetRotation(engine::QuatFromEuler({200, 0, 0}));
+     },
+     {0, 1.7f, 0},
+     {5.5f, 0.3f, 0.2f}},
+    {"run_from_the_race_camera",
+     [](BodyFixture&, game::PersonEntity& b, engine::Transform&) {
+         b.mAnimator.Get()->SetFloat("speed", 0.6f);
+         Hold(b, "run", 0.5f);
+     },
+     {0, 0.9f, 0},
+     {0.6f, 1.6f, -4.2f}},
     {"ragdoll",
      [](BodyFixture& f, game::PersonEntity& b, engine::Transform&) {
          Hold(b, "run", 0.1f);
@@ -108,11 +125,10 @@ TEST_P(BodyVisual, RiderReadsAsOneSkier) {
     for (engine::GameObject* r : roots)
         if (r->name() == "Main Camera") cam = r;
     ASSERT_NE(cam, nullptr);
-    // A three-quarter view from the front right, as a spectator at the side of the course,
-    // following the body along the snow.
+    // The camera follows the body along the snow.
     const engine::Vec3 pelvis = body->pelvisBone.Get()->position();
     const engine::Vec3 look = shot.look + engine::Vec3{pelvis.x, 0, pelvis.z};
-    cam->transform().SetPosition(look + engine::Vec3{3.4f, 0.9f, 4.6f});
+    cam->transform().SetPosition(look + shot.view);
     cam->transform().LookAt(look);
 
     const int width = 480, height = 640;
