@@ -14,6 +14,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/MemoryPreferencesStore.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderScene.h"
@@ -28,6 +29,8 @@ namespace body_test {
 
 struct BodyFixture : ::testing::Test {
     engine::LogCapture log;
+    engine::MemoryPreferencesStore store;
+    engine::ScopedService<engine::PreferencesStore> installedPrefs{&store};
     engine::MessageBus bus;
     engine::ScopedService<engine::MessageBus> installedBus{&bus};
     engine::TweenManager tweens;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BodyFixture.h"
+#include "game/presentation/QualityManager.h"
 
 namespace body_test {
 namespace {
@@ -278,6 +279,32 @@ TEST_F(BodyState, TheTurnMovesTheFakeShadowSideways) {
     body->isShowPoorShadow = false;
     body->UpdateTurn(-1);
     EXPECT_NEAR(shadow->transform().localPosition().x, -0.03f, 1e-5f);
+}
+
+TEST_F(BodyState, TheFakeShadowShowsOnlyWhereTheQualityDrawsNoRealShadows) {
+    using Q = game::QualityManager::Quality;
+    engine::GameObject* go = world.CreateObject("QualityManager");
+    auto* quality = go->AddComponent<game::QualityManager>();
+    world.Birth(go);
+    engine::GameObject* shadow = body->shadow.Get();
+    ASSERT_NE(shadow, nullptr);
+    for (Q q : {Q::VeryGood, Q::Good, Q::Middle, Q::Poor, Q::VeryPoor}) {
+        quality->currQuality = q;
+        body->Init(rider);
+        const bool fake = q >= Q::Middle;
+        EXPECT_EQ(body->isShowPoorShadow, fake) << static_cast<int>(q);
+        EXPECT_EQ(shadow->activeSelf(), fake) << static_cast<int>(q);
+    }
+    // Wherever the rider goes and however it pitches, the disc lies flat on the snow a
+    // little ahead of it.
+    rider->transform().SetPosition({1.2f, 0.8f, 30});
+    rider->transform().SetRotation(engine::QuatFromEuler({25, 0, 0}));
+    Frame();
+    const engine::Vec3 p = shadow->transform().position();
+    EXPECT_NEAR(p.y, 0.035f, 1e-4f);
+    EXPECT_NEAR(p.z, body->transform().position().z + 0.756f, 1e-4f);
+    const engine::Vec3 up = shadow->transform().rotation() * engine::Vec3{0, 0, 1};
+    EXPECT_NEAR(up.y, 1, 1e-3f) << "laid flat: turned a quarter about x";
 }
 
 }  // namespace
