@@ -1,6 +1,7 @@
 // A fall hands the body to the physics; a reset takes it back to the animated pose.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "BodyFixture.h"
@@ -113,6 +114,25 @@ TEST_F(Ragdoll, AFallTumblesTheBodyOntoTheSnowAndAResetRestoresThePose) {
     const Pose again = Take();
     EXPECT_NEAR(again.world[0].y, before.world[0].y, 0.25f);
     EXPECT_NEAR(again.world[0].z, before.world[0].z, 1e-3f);
+}
+
+TEST_F(Ragdoll, TheFallPushesAlongTheDeadForceDirectionByRiderSpeedAndForce) {
+    // A second body beside the first falls without a push (a rider dying in a pool).
+    game::Person* other = nullptr;
+    game::PersonEntity* still = SpawnBody({3, 0, 0}, &other);
+    ASSERT_NE(still, nullptr);
+    still->Init(other);
+    still->ChangeAnimatorState(State::Run);
+    Seconds(0.3f);
+    const engine::Vec3 pushedStart = body->pelvisBone.Get()->position();
+    const engine::Vec3 stillStart = still->pelvisBone.Get()->position();
+    body->EnableRagdoll(0.3f, 2000);
+    still->EnableRagdoll(0.3f, 0);
+    Seconds(0.5f);
+    const float pushed = body->pelvisBone.Get()->position().z - pushedStart.z;
+    const float slumped = still->pelvisBone.Get()->position().z - stillStart.z;
+    EXPECT_GT(pushed, 1.0f);
+    EXPECT_LT(std::abs(slumped), 0.6f);
 }
 
 }  // namespace
