@@ -92,6 +92,16 @@ const Shot kShots[] = {
      },
      {0, 0.9f, 0},
      {0.6f, 1.6f, -4.2f}},
+    {"pole_push",
+     [](BodyFixture&, game::PersonEntity& b, engine::Transform&) {
+         engine::Animator* a = b.mAnimator.Get();
+         a->SetFloat("speed", 0.3f);
+         a->Play("RightHand", game::PersonEntity::kRightHandLayer, 0.55f);
+         a->SetLayerWeight(game::PersonEntity::kRightHandLayer, 1);
+         Hold(b, "run", 0.2f);
+     },
+     {0, 0.9f, 0},
+     {-4.6f, 0.6f, 2.4f}},
     {"ragdoll",
      [](BodyFixture& f, game::PersonEntity& b, engine::Transform&) {
          Hold(b, "run", 0.1f);
