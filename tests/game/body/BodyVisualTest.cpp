@@ -110,6 +110,14 @@ const Shot kShots[] = {
          f.Seconds(0.45f);
      },
      {0, 0.5f, 0}},
+    {"ragdoll_settled",
+     [](BodyFixture& f, game::PersonEntity& b, engine::Transform&) {
+         Hold(b, "run", 0.1f);
+         // As a fallen player at full speed (0.3 a frame) with the player's push.
+         b.EnableRagdoll(0.3f, 2000);
+         f.Seconds(2.5f);
+     },
+     {0, 0.5f, 0}},
 };
 
 struct BodyVisual : BodyFixture, ::testing::WithParamInterface<Shot> {};
