@@ -9,6 +9,8 @@ class UpgradeManager : public MSingleton<UpgradeManager> {
 public:
     float GetCurrBoostFlip() const { return 1.0f; }
     float GetCurrBoostTime() const { return 1.0f; }
+    float GetCurrBoostCoin() const { return coinFactor; }
+    float coinFactor = 1.0f;  // the coin track's factor (first step: 1)
 };
 
 }  // namespace game

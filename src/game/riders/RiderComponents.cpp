@@ -1,6 +1,8 @@
 #include "game/riders/RiderComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
+#include "game/riders/Player.h"
 #include "game/riders/Point.h"
 
 namespace game {
@@ -10,6 +12,8 @@ void RegisterRiderComponents() {
     registry.Register<Point>("Point")
         .Field("rayPara", &Point::rayPara)
         .Field("rayPara1", &Point::rayPara1);
+    PersonFields(registry.Register<Player>("Player"))
+        .Field("sensititityPara", &Player::sensititityPara);
 }
 
 }  // namespace game

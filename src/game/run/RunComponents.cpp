@@ -38,7 +38,12 @@ void RegisterRunComponents() {
         .Field("isAlwaysKey", &LevelManager::isAlwaysKey)
         .Field("isAlwaysEndless", &LevelManager::isAlwaysEndless)
         .Field("isAlwaysLuckBoxNoAd", &LevelManager::isAlwaysLuckBoxNoAd);
-    registry.Register<PlayerManager>("PlayerManager");
+    registry.Register<PlayerManager>("PlayerManager")
+        .Field("playerRegularSpeed", &PlayerManager::playerRegularSpeed)
+        .Field("flipBoostSpeed", &PlayerManager::flipBoostSpeed)
+        .Field("boostSpeed", &PlayerManager::boostSpeed)
+        .Field("maxBoostSpeed", &PlayerManager::maxBoostSpeed)
+        .Field("rotateByYDeadAngle", &PlayerManager::rotateByYDeadAngle);
     registry.Register<StartupSceneLoader>("StartupSceneLoader");
 }
 

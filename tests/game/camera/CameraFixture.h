@@ -118,8 +118,8 @@ struct CameraFixture : ::testing::Test {
     void SpawnPlayer() {
         engine::GameObject* go = world->NewGameObject("Player");
         player = go->AddComponent<game::Player>();
-        rider = go->AddComponent<game::Person>();
-        rider->SetEnabled(false);
+        player->SetEnabled(false);
+        rider = player;
         players->player = engine::WeakRef<game::Player>(player);
     }
     // The rider's boost in units of the full boost speed.
