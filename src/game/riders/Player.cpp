@@ -23,6 +23,7 @@
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
 #include "game/run/GameController.h"
+#include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 #include "game/services/ABTest.h"
@@ -125,8 +126,8 @@ void Player::Revive() {
     ChangeAnimatorState(immediate ? PersonAnimatorState::Run : PersonAnimatorState::Ready);
     isStopMove = false;
     isPointerDown = false;
-    if (const PlayerManager* players = PlayerManager::InstanceOrNull())
-        isPointerDown = players->IsPointerDown();
+    if (const InputReceiver* input = InputReceiver::InstanceOrNull())
+        isPointerDown = input->GetIsPointerDown();
     if (immediate) {
         currSpeed = 0.25f;
         // The rider keeps skiing when the finger is still down and coasts otherwise, as

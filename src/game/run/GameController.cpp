@@ -6,6 +6,7 @@
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/run/InputReceiver.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -42,6 +43,7 @@ void GameController::HideMainCamera() {
 
 void GameController::RestartGame() {
     isRestarting = true;
+    if (InputReceiver* input = InputReceiver::InstanceOrNull()) input->SetOpen(false);
     // The race input surface closes and the trails despawn here, by the managers that
     // own them. The course is rebuilt from its beginning first.
     if (SceneGenerateManager* course = SceneGenerateManager::Instance()) course->ResetToBegin();
@@ -62,6 +64,7 @@ void GameController::ResetPerson() {
 
 void GameController::OpenInputReceiver() {
     isRestarting = false;
+    if (InputReceiver* input = InputReceiver::InstanceOrNull()) input->SetOpen(true);
 }
 
 void GameController::HideFakeLoading() {

@@ -22,7 +22,6 @@ public:
     bool isRevive = false;
     float reviveDistance = 0;
     Vec3 revivePos{0, 0, 0};
-    bool isPointerDown = false;  // the finger is down on the race input surface
 
     static constexpr int kReviveMask = 0x16000C00;
     static constexpr int kFailReviveMask = static_cast<int>(0xF6000C00u);
@@ -38,7 +37,6 @@ public:
     float GetPlayerRegularSpeed() const;
     void SetPlayerRegularSpeed(float value);
     void UpdatePlayerRegularSpeed();
-    bool IsPointerDown() const { return isPointerDown; }
 
     void StartGame();
     void Restart();

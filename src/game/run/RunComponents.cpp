@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/GameController.h"
+#include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 #include "game/run/StartupSceneLoader.h"
@@ -44,6 +45,7 @@ void RegisterRunComponents() {
         .Field("boostSpeed", &PlayerManager::boostSpeed)
         .Field("maxBoostSpeed", &PlayerManager::maxBoostSpeed)
         .Field("rotateByYDeadAngle", &PlayerManager::rotateByYDeadAngle);
+    registry.Register<InputReceiver>("InputReceiver");
     registry.Register<StartupSceneLoader>("StartupSceneLoader");
 }
 

@@ -15,11 +15,13 @@ TEST(AppFrame, FixedStepsMoveBodiesAndTweensRunEveryFrame) {
     // The start-up world scene replaces every object not kept across loads: build on it.
     game.Seconds(0.2f);
     engine::World& world = game.app->world();
+    // Off to the side of the course, where the player's rider stands at the origin.
     engine::GameObject* ground = world.NewGameObject("Ground");
+    ground->transform().SetPosition({40, 0, 0});
     ground->SetLayer(9);
     ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
     engine::GameObject* box = world.NewGameObject("Box");
-    box->transform().SetPosition({0, 5, 0});
+    box->transform().SetPosition({40, 5, 0});
     box->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
     box->AddComponent<engine::Rigidbody>();
     float value = 0;
@@ -33,7 +35,7 @@ TEST(AppFrame, FixedStepsMoveBodiesAndTweensRunEveryFrame) {
     EXPECT_NEAR(box->transform().position().y, 1.0f, 0.05f);  // resting on the ground's top face
 
     engine::RaycastHit hit;
-    EXPECT_TRUE(Physics::Raycast({0, 3, 0}, engine::Vectors::down, 5, 1 << 9, hit));
+    EXPECT_TRUE(Physics::Raycast({40, 3, 0}, engine::Vectors::down, 5, 1 << 9, hit));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3);
 }
 
