@@ -1,13 +1,17 @@
 #include "game/GameMain.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/app/App.h"
 #include "game/GameComponents.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SceneThemeController.h"
+#include "game/economy/CurrencyManager.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/LevelManager.h"
+#include "game/run/PlayerManager.h"
 
 namespace game {
 
@@ -27,6 +31,21 @@ void FillReport(nlohmann::json& report) {
         report["courseParts"] = course->roadEntityQueue.size();
         report["levelLength"] = course->GetLevelLength();
     }
+    // The race: robots do not ride yet, so the player is alone and first.
+    const PlayerManager* players = PlayerManager::InstanceOrNull();
+    const Player* player = players ? players->player.Get() : nullptr;
+    const LevelManager* levels = LevelManager::InstanceOrNull();
+    const int falls = levels ? levels->totalFallDownCount : 0;
+    const bool won = player && player->IsWin();
+    report["outcome"] = won ? "finished" : (falls > 0 ? "fell" : "racing");
+    report["rank"] = 1;
+    report["rankNote"] = "no robot riders yet: the player rides alone";
+    report["field"] = player ? 1 : 0;
+    if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
+        report["coins"] = currency->GetGameCoinCount();
+    report["flips"] = levels ? levels->totalFlipCount : 0;
+    report["falls"] = falls;
+    report["distance"] = player ? player->transform().position().z : 0.0f;
 }
 
 }  // namespace
@@ -55,6 +74,13 @@ int GameMain(int argc, char** argv) {
     engine::App app(options);
     if (!app.Init()) return 1;
     app.fillReport = FillReport;
+    std::unique_ptr<Autopilot> autopilot;
+    if (options.autoplay) {
+        // Without a frame or time limit the bot plays one race and the game ends with it.
+        const bool oneRace = options.frames < 0 && options.seconds < 0;
+        autopilot = std::make_unique<Autopilot>(app, options.seed.value_or(1), oneRace);
+        app.onInput = [&autopilot](engine::App&) { autopilot->AfterFrame(); };
+    }
     const std::string scene = options.scene.empty() ? kBootstrapScene : options.scene;
     if (!app.LoadStartScene(scene)) return 1;
     return app.Run();

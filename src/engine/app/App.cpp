@@ -296,6 +296,7 @@ void App::Frame() {
     clock.BeginFrame(realDelta);
     input_->BeginFrame();
     PollEvents();
+    if (onInput) onInput(*this);
     host_->Update(clock.unscaledDeltaTime);
 
     int steps = clock.TakeFixedSteps();

@@ -92,6 +92,9 @@ public:
 
     // Called after every frame (autoplay bots, scripted checks).
     std::function<void(App&)> afterFrame;
+    // Called every frame once the device's input is in, before anything updates: where a
+    // bot injects its touches so the frame sees their beginnings and ends.
+    std::function<void(App&)> onInput;
     // Adds the game's fields to the report at exit.
     std::function<void(nlohmann::json&)> fillReport;
 

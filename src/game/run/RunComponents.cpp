@@ -1,6 +1,8 @@
 #include "game/run/RunComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/GameController.h"
 #include "game/run/InputReceiver.h"
@@ -46,6 +48,8 @@ void RegisterRunComponents() {
         .Field("maxBoostSpeed", &PlayerManager::maxBoostSpeed)
         .Field("rotateByYDeadAngle", &PlayerManager::rotateByYDeadAngle);
     registry.Register<InputReceiver>("InputReceiver");
+    registry.Register<CurrencyManager>("CurrencyManager");
+    registry.Register<UpgradeManager>("UpgradeManager");
     registry.Register<StartupSceneLoader>("StartupSceneLoader");
 }
 

@@ -1,0 +1,163 @@
+#include "game/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/App.h"
+#include "engine/input/InputService.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Screen.h"
+#include "game/foundation/ConstantVar.h"
+#include "game/riders/Player.h"
+#include "game/run/InputReceiver.h"
+#include "game/run/LevelManager.h"
+#include "game/run/PlayerManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kTouchId = 7;
+// What a rider must not run into.
+constexpr int kHazards = (1 << ConstantVar::Layer_Box) | (1 << ConstantVar::Layer_SnowMan) |
+                         (1 << ConstantVar::Layer_Pool) | (1 << ConstantVar::Layer_Car) |
+                         (1 << ConstantVar::Layer_Barrier);
+constexpr int kGround = (1 << ConstantVar::Layer_Ground) | (1 << ConstantVar::Layer_Boost) |
+                        (1 << ConstantVar::Layer_Slope) | (1 << ConstantVar::Layer_BigSlope) |
+                        (1 << ConstantVar::Layer_lowSlope) | (1 << ConstantVar::Layer_HighSlope);
+
+}  // namespace
+
+Autopilot::Autopilot(engine::App& app, uint64_t seed, bool quitWhenRaceEnds)
+    : app_(app),
+      random_(static_cast<uint32_t>(seed ^ (seed >> 32))),
+      quitWhenRaceEnds_(quitWhenRaceEnds) {}
+
+void Autopilot::Press() {
+    if (down_) return;
+    engine::InputService& input = app_.input();
+    const engine::Vec2 c = input.ScreenCentre();
+    fingerX_ = c.x;
+    input.InjectTouchBegin(kTouchId, c);
+    down_ = true;
+}
+
+void Autopilot::Release() {
+    if (!down_) return;
+    engine::InputService& input = app_.input();
+    input.InjectTouchEnd(kTouchId, engine::Vec2(fingerX_, input.ScreenCentre().y));
+    down_ = false;
+}
+
+void Autopilot::MoveFinger(float dxPixels) {
+    if (!down_ || dxPixels == 0) return;
+    engine::InputService& input = app_.input();
+    fingerX_ += dxPixels;
+    input.InjectTouchMove(kTouchId, engine::Vec2(fingerX_, input.ScreenCentre().y));
+}
+
+float Autopilot::ChooseLane(const Player& p) const {
+    const engine::Vec3 pos = p.transform().position();
+    // Lanes across the course, the current one first so the bot does not weave.
+    const float lanes[] = {pos.x, 0.0f, -1.5f, 1.5f, -3.0f, 3.0f};
+    float best = pos.x;
+    float bestClear = -1;
+    for (float x : lanes) {
+        float clear = 30;
+        // A box the width of a rider swept ahead along the lane.
+        for (float ahead = 2; ahead <= 30; ahead += 2) {
+            if (Physics::CheckBox(engine::Vec3(x, pos.y + 0.8f, pos.z + ahead),
+                                  engine::Vec3(0.6f, 0.8f, 1.0f), engine::QuatIdentity(),
+                                  kHazards)) {
+                clear = ahead;
+                break;
+            }
+        }
+        if (clear > bestClear + 1) {
+            best = x;
+            bestClear = clear;
+        }
+    }
+    return best;
+}
+
+void Autopilot::AfterFrame() {
+    const float dt = app_.world().clock().deltaTime;
+    const PlayerManager* players = PlayerManager::InstanceOrNull();
+    Player* p = players ? players->player.Get() : nullptr;
+    if (ended_) {
+        Release();
+        endTimer_ += dt;
+        if (quitWhenRaceEnds_ && endTimer_ > 1.0f) app_.RequestQuit(0);
+        return;
+    }
+    if (!p) return;
+    if (p->IsWin() || p->GetIsDead()) {
+        ended_ = true;
+        return;
+    }
+    sinceStart_ += dt;
+    if (sinceStart_ < startDelay_) return;
+
+    const bool grounded = p->IsAnyPointGrounded();
+    if (grounded) {
+        if (inAir_) {
+            inAir_ = false;
+            // The next jump's release point; now and then a poor one.
+            std::uniform_real_distribution<float> spread(-15, 15);
+            std::uniform_real_distribution<float> chance(0, 1);
+            releaseSpin_ = 250 + spread(random_) + (chance(random_) < 0.08f ? 120.0f : 0.0f);
+        }
+        if (cooldown_ > 0) {
+            cooldown_ -= dt;
+            return;
+        }
+        Press();
+        // A press the game did not take (the input was not open yet) is tried again.
+        heldStill_ = p->GetIsMove() ? 0 : heldStill_ + dt;
+        if (heldStill_ > 0.5f) {
+            Release();
+            heldStill_ = 0;
+            cooldown_ = 0.1f;  // lift the finger for a moment, as a person would
+            return;
+        }
+        // Steer: the finger moves by what the rider needs to reach the chosen lane.
+        const float target = ChooseLane(*p);
+        const float dx = target - p->targetPosX;
+        const float width = Screen::width() > 0 ? static_cast<float>(Screen::width()) : 720.0f;
+        const float pixels = dx / (p->sensititityPara * (720.0f / width));
+        MoveFinger(std::clamp(pixels, -40.0f, 40.0f));
+        return;
+    }
+
+    // In the air: how far down is the snow, and how much has the body turned?
+    const engine::Vec3 pos = p->transform().position();
+    engine::RaycastHit hit;
+    const float height =
+        Physics::Raycast(pos + engine::Vec3(0, 0.5f, 0), engine::Vectors::down, 60, kGround, hit)
+            ? pos.y - hit.point.y
+            : 60.0f;
+    if (!inAir_) {
+        inAir_ = true;
+        // Held from the snow, the finger would spin every hop: keep it only for a big air.
+        releasedInJump_ = false;
+        if (height < 2.0f) {
+            Release();
+            releasedInJump_ = true;
+        }
+    }
+    const float spin = std::fmod(p->GetAngleFlip() - 100 + 720, 360.0f);
+    if (!down_) {
+        // A big air is worth a flip: press while the body is still near level.
+        if (!releasedInJump_ && height > 3.0f && (spin < 30 || spin > 330)) Press();
+        return;
+    }
+    // Let go so the spin that is left brings the body round to level, or while there is
+    // still time to straighten up before the snow.
+    if ((spin > releaseSpin_ && spin < releaseSpin_ + 40) || (height < 1.5f && spin < 60)) {
+        Release();
+        releasedInJump_ = true;
+    }
+}
+
+}  // namespace game

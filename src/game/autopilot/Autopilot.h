@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace engine {
+class App;
+}
+
+namespace game {
+
+class Player;
+
+// A bot that plays the race the way a person would: through the engine's touch input
+// only. It presses to ski, slides the finger to steer around what it sees ahead (its
+// eyes are physics queries), holds in the air to spin and lets go so the spin dies out
+// near level, and now and then misjudges (seeded). The game does not know it exists.
+class Autopilot {
+public:
+    // With `quitWhenRaceEnds` the app is asked to quit once the race is finished or lost.
+    Autopilot(engine::App& app, uint64_t seed, bool quitWhenRaceEnds);
+
+    // Called after every frame of the app.
+    void AfterFrame();
+
+    bool raceEnded() const { return ended_; }
+
+private:
+    engine::App& app_;
+    std::mt19937 random_;
+    bool quitWhenRaceEnds_;
+    bool down_ = false;
+    float fingerX_ = 0;        // where the finger is, in screen pixels
+    float startDelay_ = 1.0f;  // game seconds before the first press
+    float sinceStart_ = 0;
+    float releaseSpin_ = 250;  // this jump's release point, degrees of body spin
+    bool inAir_ = false;
+    bool releasedInJump_ = false;  // the finger was lifted in this jump: no new spin
+    bool ended_ = false;
+    float endTimer_ = 0;
+    float cooldown_ = 0;   // seconds before the finger goes down again
+    float heldStill_ = 0;  // seconds held on the snow without the rider moving
+
+    void Press();
+    void Release();
+    void MoveFinger(float dxPixels);
+    float ChooseLane(const Player& p) const;
+};
+
+}  // namespace game
