@@ -27,6 +27,7 @@
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 #include "game/services/ABTest.h"
+#include "game/services/SoundsManager.h"
 
 namespace game {
 
@@ -39,12 +40,24 @@ float CoinFactor() {
     return upgrades ? upgrades->GetCurrBoostCoin() : 1.0f;
 }
 
+void Play(SoundsType type) {
+    if (SoundsManager* sounds = SoundsManager::InstanceOrNull()) sounds->PlaySound(type);
+}
+
+void Stop(SoundsType type) {
+    if (SoundsManager* sounds = SoundsManager::InstanceOrNull()) sounds->StopSound(type);
+}
+
 Transform* BodyTransform(const Player& p) {
     GameObject* body = p.personEntity.Get();
     return body ? &body->transform() : nullptr;
 }
 
 }  // namespace
+
+float Player::DiceRange(float min, float max) {
+    return std::uniform_real_distribution<float>(min, max)(dice);
+}
 
 void Player::OnCloned(const engine::CloneMap& map) {
     Person::OnCloned(map);
@@ -206,7 +219,33 @@ void Player::StopFlipInterpotationTween() {
 // ---------------------------------------------------------------- motion
 
 float Player::GetSpeed() {
-    return currSpeed + currBoostSpeed + currPerfectBoostSpeed;
+    const float s = currSpeed + currBoostSpeed + currPerfectBoostSpeed;
+    // The slide sound runs while the rider slides and no spin has begun.
+    const bool slide = s > 0.1f && !isFlipStarted && !isDead;
+    if (slide != isPlaySlideSound) {
+        isPlaySlideSound = slide;
+        if (slide)
+            Play(SoundsType::slide_ori);
+        else
+            Stop(SoundsType::slide_ori);
+    }
+    return s;
+}
+
+void Player::PlaySpeedSound() {
+    Play(SoundsType::slide_speedup);
+    CancelInvoke(this, &Player::StopSpeedSound);
+    Invoke(this, &Player::StopSpeedSound, 1.0f);
+}
+
+void Player::StopSpeedSound() {
+    Stop(SoundsType::slide_speedup);
+}
+
+void Player::StopSlideSounds() {
+    Stop(SoundsType::slide_speedup);
+    Stop(SoundsType::slide_ori);
+    isPlaySlideSound = false;
 }
 
 void Player::Boost() {
@@ -311,10 +350,15 @@ void Player::OnStartFalling() {
             if (const Point* point = p->Get(); point && point->IsTouchLowSlope())
                 isRotateByY = true;
     }
-    flipDirection = -1;
+    flipDirection = DiceRange(0.001f, 100.0f) <= 50 ? 1.0f : -1.0f;
+    const LevelManager* levels = LevelManager::InstanceOrNull();
+    const GameController* game = GameController::InstanceOrNull();
+    const bool plainView = !game || game->newViewType == GameController::NewViewType::None;
+    if (!isRotateByY && levels && levels->currLevel <= 2 && plainView) flipDirection = -1;
     PlayFlipAnima();
     HideSpeedSmoke();
     Messenger::Broadcast(ConstantVar::Messenger_OnStartFalling);
+    StopSlideSounds();
     playStartRun0Time = Time::time();
 }
 
@@ -328,7 +372,15 @@ void Player::PlayFlipAnima() {
 void Player::CheckFlip(float a) {
     isFlipStarted = true;
     angleFlip += a;
-    if (angleFlip > 180 && !isPlayFlipSound) isPlayFlipSound = true;
+    if (angleFlip > 180 && !isPlayFlipSound) {
+        isPlayFlipSound = true;
+        if (DiceRange(0, 1) < 0.5f) {
+            static constexpr SoundsType flips[] = {SoundsType::flip0, SoundsType::flip1,
+                                                   SoundsType::flip2, SoundsType::flip3,
+                                                   SoundsType::flip4};
+            Play(flips[std::min(4, static_cast<int>(DiceRange(0, 5)))]);
+        }
+    }
     if (angleFlip > 360) {
         ++flipCount;
         angleFlip -= 360;
@@ -387,6 +439,7 @@ void Player::PlayerLanded() {
     if (isPerfect) {
         PerfectBoost(flipCount);
         Messenger::Broadcast(ConstantVar::Messenger_ShowFlipBoostTip, flipCount);
+        if (flipCount > 0) PlaySpeedSound();
     }
     isFlipStarted = false;
     isPlayFlipSound = false;
@@ -412,6 +465,8 @@ void Player::Dead(bool isPool, bool isCar) {
     if (!(levels && levels->isEndless) && !(game && game->isDeadShowRate) &&
         (!ABTest::IsPlayerFail() || tutorial))
         world().Destroy(gameObject(), 5.0f);
+    StopSlideSounds();
+    Play(SoundsType::dead_player);
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
 }
 
@@ -433,6 +488,9 @@ void Player::Complete() {
     const bool isFirst = currRank == 0 || (levels && levels->isGuideLevel());
     if (PlayerManager* players = PlayerManager::InstanceOrNull()) players->PlayerCompleted(isFirst);
     if (isFirst && levels) levels->LevelUpgrade();
+    Stop(SoundsType::bgm);
+    StopSlideSounds();
+    Play(SoundsType::victory);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -453,6 +511,7 @@ void Player::OnTriggerEnter(engine::Collider* other) {
                 if (levels && levels->isBonusLevel) currency->EarnCoin(shown, false, true);
             }
             Messenger::Broadcast(ConstantVar::Messenger_ShowGetCoinTip, shown);
+            Play(SoundsType::getCoin);
             break;
         }
         case ConstantVar::Layer_Diamond: {
@@ -462,6 +521,7 @@ void Player::OnTriggerEnter(engine::Collider* other) {
             if (CurrencyManager* currency = CurrencyManager::InstanceOrNull())
                 currency->EarnDiamond(1, true);
             Messenger::Broadcast(ConstantVar::Messenger_ShowGetDiamondTip, 1);
+            Play(SoundsType::getCoin);
             break;
         }
         case ConstantVar::Layer_Key:
@@ -470,6 +530,7 @@ void Player::OnTriggerEnter(engine::Collider* other) {
             isGetKey = true;
             Messenger::Broadcast(ConstantVar::Messenger_ShowGetKeyEffect,
                                  go->transform().position());
+            Play(SoundsType::getKey);
             break;
         case ConstantVar::Layer_SnowMan:
             if (SnowMan* snowMan = go->GetComponentInParent<SnowMan>()) snowMan->BeHit(false);

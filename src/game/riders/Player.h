@@ -1,4 +1,6 @@
 #pragma once
+#include <random>
+
 #include "engine/tween/TweenHandle.h"
 #include "game/riders/Person.h"
 
@@ -26,6 +28,7 @@ public:
     bool isStartState = true;
     bool isResetPlayer = false;
     bool isListening = false;
+    bool isPlaySlideSound = false;  // the slide sound is running
 
     static constexpr float playerLandingDeathAngle = 70;
     static constexpr float personEntityPosY = 0.931f;
@@ -75,11 +78,19 @@ public:
     void Update() override;
     // The spin step, after every other per-frame update.
     void LateUpdate() override;
+    // The speed-up sound, stopped 1 s after the last request.
+    void PlaySpeedSound() override;
+    void StopSpeedSound();
 
 private:
     void AddListeners();
     void RemoveListeners();
     void Steer(float T, float ts);
+    void StopSlideSounds();
+    float DiceRange(float min, float max);
+    // The rider's own dice for its spin direction and flip sounds, so a jump never
+    // shifts the draws the course is built from.
+    std::minstd_rand dice{20261224u};
 };
 
 }  // namespace game
