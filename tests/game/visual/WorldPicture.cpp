@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/RenderComponents.h"
-#include "game/GameComponents.h"
-
 namespace visual_test {
 
 float Rgb::spread() const {
@@ -40,20 +37,6 @@ size_t Picture::DistinctColours(size_t cap) const {
         if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
     }
     return seen.size();
-}
-
-WorldScene::WorldScene() {
-    engine::RegisterRenderComponents();
-    game::RegisterGameComponents();
-    assets.SetContentRoot(PD_TEST_CONTENT_DIR);
-}
-
-void WorldScene::Frame() {
-    world.clock().BeginFrame(1.0f / 60.0f);
-    world.RunUpdate();
-    world.RunInvokes();
-    world.RunLateUpdate();
-    world.FlushDestroyed();
 }
 
 }  // namespace visual_test
