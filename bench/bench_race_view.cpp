@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
     if (!engine::Window::DisplayAvailable()) {
         // Nothing here can be measured without drawing: say so, never print nothing.
-        std::fprintf(stderr, "bench_race_view: no display and no xvfb-run; nothing measured\n");
+        std::fprintf(stderr, "bench_race_view: no display to draw on; nothing measured\n");
         return 1;
     }
     engine::WindowOptions options;
