@@ -197,6 +197,7 @@ TEST(ThemeWorlds, FarShapesAndGroundPlanesStartWhereTheyRide) {
 // One rendered world and the colours where its sky and its ground show.
 struct Rendered {
     Rgb sky, ground;
+    float coinShare = 0;  // of the racing picture's pixels that are coin gold
 };
 
 std::string PicturePath(const std::string& name) {
@@ -274,6 +275,9 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
         EXPECT_TRUE(s.PlaceCamera({0, 0, firstContent - 4}));
         Picture racing;
         if (!RenderPicture(s, std::string(w.picture) + "_Race", racing)) return false;
+        out.coinShare = racing.Share([](const Rgb& c) {
+            return c.r > 0.75f && c.g > 0.6f && c.g < 0.9f && c.b < 0.45f && c.r - c.g < 0.3f;
+        });
     }
     return true;
 }
@@ -285,6 +289,8 @@ TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
         SCOPED_TRACE(w.scene);
         Rendered r;
         ASSERT_TRUE(RenderWorld(w, r));
+        // The content's coins read from the saddle: a line of them is in sight.
+        EXPECT_GT(r.coinShare, 0.004f) << w.scene << ": too few coins in sight";
         seen.push_back(r);
     }
     // Told apart at a glance: every pair differs in its sky and in its ground.

@@ -22,6 +22,8 @@ struct Picture {
     Rgb Average(int cx, int cy, int half) const;
     // Distinct colours among every 97th pixel, up to `cap`.
     size_t DistinctColours(size_t cap) const;
+    // The share of all pixels whose colour passes `test`.
+    float Share(bool (*test)(const Rgb&)) const;
 };
 
 // The world scene, the course managers and the race camera the pictures show, with the
