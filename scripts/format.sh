@@ -9,7 +9,8 @@ if ! command -v clang-format >/dev/null; then
   exit 1
 fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+  # Tracked files and new ones git does not ignore, so a file not yet added is formatted too.
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
 else
   mapfile -t files < <(find src tests tools bench fuzz testsupport -name '*.cpp' -o -name '*.h' | sort)
 fi

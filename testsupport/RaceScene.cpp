@@ -29,7 +29,8 @@ bool RaceScene::BuildCourse(const RaceCourse& wanted, std::string& error) {
     // Every detail of the pieces shows, as on a strong device.
     managers->AddComponent<QualityManager>()->forcedQuality = "VeryGood";
     auto* levels = managers->AddComponent<LevelManager>();
-    managers->AddComponent<GameController>();
+    auto* run = managers->AddComponent<GameController>();
+    run->isNewView = wanted.newView;
     auto* themes = managers->AddComponent<SceneThemeController>();
     managers->AddComponent<Pool>();
     world.Birth(managers);
@@ -68,6 +69,10 @@ bool RaceScene::BuildCourse(const RaceCourse& wanted, std::string& error) {
         course->grounds.emplace_back(&ground->transform());
     }
     world.Birth(generator);
+    // The race camera takes its view presets when it first runs.
+    GameObject* rigNode = world.CreateObject("MainCamera");
+    rig = rigNode->AddComponent<MainCamera>();
+    world.Birth(rigNode);
     GameObject* poolNode = world.CreateObject("SceneResourcePool");
     poolNode->AddComponent<SceneResourcePool>();
     world.Birth(poolNode);
@@ -90,11 +95,15 @@ bool RaceScene::BuildCourse(const RaceCourse& wanted, std::string& error) {
 bool RaceScene::PlaceCamera(engine::Vec3 rider) {
     GameObject* go = world.Find("Main Camera");
     auto* camera = go ? go->GetComponent<engine::Camera>() : nullptr;
-    if (!camera) return false;
-    const engine::Vec3 rig{rider.x * kFollowSensitivityX, rider.y * kFollowSensitivityY, rider.z};
-    go->transform().SetPosition(rig + kFollowPos);
-    go->transform().SetEulerAngles({kFollowEul.x - rig.y, kFollowEul.y, kFollowEul.z});
-    camera->fieldOfView = kRaceFieldOfView;
+    if (!camera || !rig) return false;
+    // The rig rides with the rider (x and y scaled down); the camera hangs under it at
+    // the follow pose, its pitch lowered as the rig rises.
+    const engine::Vec3 at{rider.x * rig->positionSensitivityX, rider.y * rig->positionSensitivityY,
+                          rider.z};
+    rig->transform().SetPosition(at);
+    go->transform().SetPosition(at + rig->followPos);
+    go->transform().SetEulerAngles({rig->followEul.x - at.y, rig->followEul.y, rig->followEul.z});
+    camera->fieldOfView = rig->defaultFieldOfView;
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SceneThemeController.h"
+#include "game/presentation/MainCamera.h"
 
 namespace pd_support {
 
@@ -30,15 +31,10 @@ struct RaceCourse {
     bool bonusLevel = false;  // the bonus level: no road, four bonus pieces
     uint64_t seed = 1;        // the dice of the piece draws, so a picture can be redrawn
     int level = 3;            // an ordinary level: not the tutorial (0)
+    // The run controller's view switch, as the bootstrap ships it: the camera close
+    // behind the rider's head; false: the classic view high behind the rider.
+    bool newView = true;
 };
-
-// The race camera's follow pose: the camera hangs this far from its rig, which rides
-// with the rider (x and y scaled down), turned down the course. Its pitch drops as the
-// rig rises.
-inline constexpr engine::Vec3 kFollowPos{1, 4.5f, -5};
-inline constexpr engine::Vec3 kFollowEul{27, -5, 0};
-inline constexpr float kFollowSensitivityX = 0.75f, kFollowSensitivityY = 0.7f;
-inline constexpr float kRaceFieldOfView = 70;
 
 struct RaceScene {
     // The services outlive the world: its colliders and renderers leave them when the
@@ -68,6 +64,7 @@ struct RaceScene {
     engine::ScopedService<engine::Clock> installedClock{&world.clock()};
 
     game::SceneGenerateManager* course = nullptr;
+    game::MainCamera* rig = nullptr;  // the race camera, whose follow pose the pictures take
 
     // Registers the engine's and the game's components (so the world's own components
     // and the pieces' colliders run as in the game) and points the assets at `contentRoot`.
@@ -75,13 +72,15 @@ struct RaceScene {
 
     bool Load(std::string_view sceneName) { return resources.LoadScene(world, sceneName); }
 
-    // Builds the bootstrap's course managers and lets them lay the course: they start,
-    // and the first build runs 0.1 s later. false, with the reason, when no course came
-    // out (no parts, or no bonus pieces on a bonus level).
+    // Builds the bootstrap's course managers and race camera and lets them lay the
+    // course: they start, and the first build runs 0.1 s later. false, with the reason,
+    // when no course came out (no parts, or no bonus pieces on a bonus level).
     bool BuildCourse(const RaceCourse& wanted, std::string& error);
 
-    // The world's "Main Camera" at the follow pose for a rider standing at `rider`;
-    // false when the world has none.
+    // The race camera's rig where it follows a rider standing at `rider`, and the
+    // world's "Main Camera" at the rig's follow pose (its pose once the race has started,
+    // with the view presets of the run controller applied); false when the world has no
+    // camera or no course was built.
     bool PlaceCamera(engine::Vec3 rider);
 
     // One frame of 1/60 s: updates, delayed calls, late updates, destruction.

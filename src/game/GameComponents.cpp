@@ -3,6 +3,7 @@
 #include "game/course/CourseComponents.h"
 #include "game/foundation/FoundationComponents.h"
 #include "game/presentation/PresentationComponents.h"
+#include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/services/ServiceComponents.h"
 
@@ -12,6 +13,7 @@ void RegisterGameComponents() {
     RegisterRunComponents();
     RegisterCourseComponents();
     RegisterPresentationComponents();
+    RegisterRiderComponents();
     RegisterServiceComponents();
 }
 }  // namespace game

@@ -4,6 +4,9 @@
 
 #include "engine/app/App.h"
 #include "game/GameComponents.h"
+#include "game/course/SceneGenerateManager.h"
+#include "game/course/SceneThemeController.h"
+#include "game/foundation/EnumJson.h"
 #include "game/run/LevelManager.h"
 
 namespace game {
@@ -17,6 +20,12 @@ void FillReport(nlohmann::json& report) {
         report["completeTimes"] = levels->completeTimes;
         report["isBonusLevel"] = levels->isBonusLevel;
         report["totalGetKeyTimes"] = levels->totalGetKeyTimes;
+    }
+    if (const SceneThemeController* themes = SceneThemeController::InstanceOrNull())
+        report["theme"] = std::string(EnumNameOf(themes->currType));
+    if (const SceneGenerateManager* course = SceneGenerateManager::InstanceOrNull()) {
+        report["courseParts"] = course->roadEntityQueue.size();
+        report["levelLength"] = course->GetLevelLength();
     }
 }
 

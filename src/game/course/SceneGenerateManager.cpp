@@ -11,6 +11,7 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/foundation/EnumJson.h"
 #include "game/foundation/Pool.h"
+#include "game/presentation/MainCamera.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 #include "game/services/ABTest.h"
@@ -151,6 +152,9 @@ void SceneGenerateManager::Update() {
 }
 
 float SceneGenerateManager::ViewerPosZ() {
+    if (const MainCamera* rig = MainCamera::InstanceOrNull()) return rig->GetPosZ();
+    // Only scenes without the race camera (course previews, tools, tests of the course
+    // alone) get here: they stream ahead of the world's own "Main Camera".
     GameObject* camera = mainCamera_.Get();
     if (!camera) {
         camera = world().Find("Main Camera");

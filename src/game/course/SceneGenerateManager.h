@@ -161,8 +161,7 @@ private:
     // 500, or 450 on the first levels under the easy-start experiment; then tells the
     // finish line where it is.
     void ComputeLevelLength();
-    // The viewer the course streams ahead of. The race camera's rig will answer this;
-    // until then it is the world's "Main Camera".
+    // The viewer the course streams ahead of: the race camera's rig (MainCamera.GetPosZ).
     float ViewerPosZ();
     void ShowTempBox();
     void HideSuccessEffectNow();
@@ -171,7 +170,7 @@ private:
     void PlaceGuideContent();
     ThemeType CurrentTheme() const;
 
-    WeakRef<GameObject> mainCamera_;
+    WeakRef<GameObject> mainCamera_;  // the stand-in viewer of scenes without a race camera
     ThemeType loadedTheme_ = ThemeType::Snow;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace game {
-// Registers the presentation components (quality classes, ...) with their designer fields.
+// Registers the presentation components (quality classes, the race camera, ...) with their designer
+// fields.
 void RegisterPresentationComponents();
 }  // namespace game

@@ -19,8 +19,8 @@ void SuccessEffect::Awake() {
                 if (engine::Transform* t = transform().Find(path))
                     group.list.emplace_back(t->gameObject());
                 else
-                    Debug::LogWarning("SuccessEffect : " + gameObject()->name() + " has no object \"" +
-                                      path + "\"");
+                    Debug::LogWarning("SuccessEffect : " + gameObject()->name() +
+                                      " has no object \"" + path + "\"");
             }
             list.push_back(std::move(group));
         }

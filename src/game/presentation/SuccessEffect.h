@@ -27,9 +27,9 @@ public:
         std::vector<std::string> list;
     };
     std::vector<GroupPaths> groupPaths;
-    std::vector<SubList> list;  // the groups, in order
-    float startDelay = 0;       // seconds before the first group
-    float intervalTime = 0.3f;  // seconds between groups
+    std::vector<SubList> list;       // the groups, in order
+    float startDelay = 0;            // seconds before the first group
+    float intervalTime = 0.3f;       // seconds between groups
     std::vector<SubList> delayList;  // groups waiting for their time
 
     void Awake() override;

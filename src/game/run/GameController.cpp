@@ -3,7 +3,9 @@
 #include "engine/bus/Messenger.h"
 #include "engine/input/Input.h"
 #include "game/course/SceneGenerateManager.h"
+#include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/presentation/MainCamera.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -17,6 +19,25 @@ void GameController::Start() {
     Messenger::Broadcast(ConstantVar::Messenger_StartGame);
     // One finger drives the rider; a second touch must not steal the press.
     Input::SetMultiTouchEnabled(false);
+}
+
+void GameController::ChangeScene() {
+    HideMainCamera();
+    const SceneThemeController* themes = SceneThemeController::Instance();
+    const std::string sceneName = themes ? themes->GetCurrSceneName() : std::string();
+    if (sceneName.empty())
+        Debug::LogError("GameController : no world scene for the current theme");
+    else
+        world().LoadScene(sceneName);
+    Messenger::Broadcast(ConstantVar::Messenger_LoadedScene);
+    // The course was rebuilt for the new theme just before; its finish is where it ends.
+    if (const SceneGenerateManager* course = SceneGenerateManager::Instance())
+        Messenger::Broadcast(ConstantVar::Messenger_ChangeFinishPos,
+                             Vec3(0, 0, course->levelLength));
+}
+
+void GameController::HideMainCamera() {
+    if (MainCamera* cam = MainCamera::Instance()) cam->HideMainCamra();
 }
 
 void GameController::RestartGame() {

@@ -49,6 +49,10 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Loads the current theme's world scene in place of the one now loaded, tells
+    // everyone it is in and puts the finish line at the end of the course. The theme
+    // changes call it after rebuilding the course.
+    void ChangeScene();
     // Restarts the current level from its beginning.
     void RestartGame();
     void RestartGameMethod();
@@ -60,6 +64,10 @@ public:
     bool IsRestarting() const { return isRestarting; }
 
 private:
+    // The race camera hides during a change of world, so the old world's last picture
+    // never shows on the new one; the race camera does it here once it exists.
+    void HideMainCamera();
+
     bool isRestarting = false;
 };
 

@@ -5,6 +5,7 @@
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/run/StartupSceneLoader.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void RegisterRunComponents() {
         .Field("isAlwaysEndless", &LevelManager::isAlwaysEndless)
         .Field("isAlwaysLuckBoxNoAd", &LevelManager::isAlwaysLuckBoxNoAd);
     registry.Register<PlayerManager>("PlayerManager");
+    registry.Register<StartupSceneLoader>("StartupSceneLoader");
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@ namespace {
 // The app's frame runs physics in fixed steps and tweens after the delayed calls.
 TEST(AppFrame, FixedStepsMoveBodiesAndTweensRunEveryFrame) {
     GameHarness game(FreshDataDir("app-frame"));
+    // The start-up world scene replaces every object not kept across loads: build on it.
+    game.Seconds(0.2f);
     engine::World& world = game.app->world();
     engine::GameObject* ground = world.NewGameObject("Ground");
     ground->SetLayer(9);

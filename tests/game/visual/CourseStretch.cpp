@@ -8,6 +8,7 @@ bool PlaceCourseStretch(WorldScene& scene, const CourseLook& look) {
     pd_support::RaceCourse course;
     course.theme = look.theme;
     course.bonusLevel = look.bonusLevel;
+    course.newView = look.newView;
     // The same draw every run, so a picture can be compared with the last one.
     course.seed = 1 + static_cast<uint64_t>(look.theme);
     std::string error;

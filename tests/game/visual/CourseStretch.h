@@ -10,6 +10,9 @@ namespace visual_test {
 struct CourseLook {
     game::SceneThemeController::ThemeType theme = game::SceneThemeController::ThemeType::Snow;
     bool bonusLevel = false;
+    // The race camera's view: false the classic one high behind the rider, which the
+    // worlds' far shapes are laid out for; true the rider's-eye view the game ships.
+    bool newView = false;
 };
 
 // Lays the real course of `look` into the world, as the game builds it: the course

@@ -5,6 +5,7 @@
 // a rider, with its own sky and ground colours, and no two of the four themes share either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,9 +232,9 @@ bool RenderPicture(WorldScene& s, const std::string& name, Picture& img) {
     return true;
 }
 
-// Renders a world with its real course from the race camera behind a rider at the start
-// line (<picture>.png), and again behind a rider just before the first content piece
-// (<picture>_Race.png); false (with a failure) when it could not.
+// Renders a world with its real course from the race camera's classic view behind a
+// rider at the start line (<picture>.png), and again behind a rider just before the first
+// content piece (<picture>_Race.png); false (with a failure) when it could not.
 bool RenderWorld(const WorldCase& w, Rendered& out) {
     WorldScene s;
     if (!s.Load(w.scene)) {
@@ -282,6 +283,22 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
     return true;
 }
 
+// The stretch a world's first content piece opens from the rider's-eye view the game
+// ships, close behind the rider's head (<picture>_RiderEye.png), in a world of its own:
+// the view is the run controller's switch, which the race camera reads when it starts.
+bool RenderRiderEye(const WorldCase& w) {
+    WorldScene eye;
+    CourseLook look = w.course;
+    look.newView = true;
+    if (!eye.Load(w.scene) || !visual_test::PlaceCourseStretch(eye, look)) {
+        ADD_FAILURE() << w.scene << ": no course for the rider's-eye view";
+        return false;
+    }
+    EXPECT_TRUE(eye.PlaceCamera({0, 0, std::max(visual_test::FirstContentZ(eye) - 4, 0.0f)}));
+    Picture riderEye;
+    return RenderPicture(eye, std::string(w.picture) + "_RiderEye", riderEye);
+}
+
 TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
     PD_REQUIRE_DISPLAY_OR_SKIP();
     std::vector<Rendered> seen;
@@ -289,6 +306,7 @@ TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
         SCOPED_TRACE(w.scene);
         Rendered r;
         ASSERT_TRUE(RenderWorld(w, r));
+        EXPECT_TRUE(RenderRiderEye(w));
         // The content's coins read from the saddle: a line of them is in sight.
         EXPECT_GT(r.coinShare, 0.004f) << w.scene << ": too few coins in sight";
         seen.push_back(r);
@@ -308,6 +326,7 @@ TEST(ThemeWorldsVisual, TheBonusAndSwitchedWorldsRenderTheirLook) {
         SCOPED_TRACE(w.scene);
         Rendered r;
         EXPECT_TRUE(RenderWorld(w, r));
+        EXPECT_TRUE(RenderRiderEye(w));
     }
 }
 
