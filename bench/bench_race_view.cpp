@@ -1,6 +1,7 @@
 // The race view of each theme as the game draws it: the theme's world scene with the
 // real course the course managers build through it (and the bonus level), seen from the
-// race camera behind a rider riding down the course at full speed, drawn by Mesa
+// race camera behind a rider riding down the course at full speed (from the rider's-eye
+// view the game ships, and from the classic view high behind the rider), drawn by Mesa
 // llvmpipe at 540 x 960. Counters: draw calls, triangles, shadow draws and visible
 // renderers per frame (averaged over the ride).
 // Without a display the program restarts itself under xvfb-run; when it cannot draw at
@@ -29,14 +30,20 @@ struct ViewCase {
     const char* scene;
     Theme theme;
     bool bonusLevel;
+    bool newView;  // the rider's-eye view the game ships; false: the classic view
 };
 
 const ViewCase kViews[] = {
-    {"Snow", "SnowScene", Theme::Snow, false},
-    {"City", "CityScene", Theme::City, false},
-    {"ModernCityScene", "ModernCityScene", Theme::ModernCityScene, false},
-    {"Moon", "MoonScene", Theme::Moon, false},
-    {"Bonus", "BonusScene", Theme::Snow, true},
+    {"Snow/riderEye", "SnowScene", Theme::Snow, false, true},
+    {"City/riderEye", "CityScene", Theme::City, false, true},
+    {"ModernCityScene/riderEye", "ModernCityScene", Theme::ModernCityScene, false, true},
+    {"Moon/riderEye", "MoonScene", Theme::Moon, false, true},
+    {"Bonus/riderEye", "BonusScene", Theme::Snow, true, true},
+    {"Snow/classic", "SnowScene", Theme::Snow, false, false},
+    {"City/classic", "CityScene", Theme::City, false, false},
+    {"ModernCityScene/classic", "ModernCityScene", Theme::ModernCityScene, false, false},
+    {"Moon/classic", "MoonScene", Theme::Moon, false, false},
+    {"Bonus/classic", "BonusScene", Theme::Snow, true, false},
 };
 
 // About full speed: 0.37 units a frame. The rider rides the first 420 units of the
@@ -57,6 +64,7 @@ bool RaceView(benchmark::State& state, const ViewCase* view) {
     pd_support::RaceCourse wanted;
     wanted.theme = view->theme;
     wanted.bonusLevel = view->bonusLevel;
+    wanted.newView = view->newView;
     std::string error;
     if (!race.BuildCourse(wanted, error)) {
         state.SkipWithError(error.c_str());
