@@ -250,8 +250,16 @@ def far_root(children):
         {"type": "FarMountains", "fields": {"cameraTrans": "Main Camera"}}])
 
 
+def finish_line():
+    # Every world has the finish line; it moves itself to the level's length and turns
+    # this world's sun for the fixed camera views.
+    return {"prefab": "1.Scene Resources/Finish/FinishLine", "name": "FinishLine",
+            "components": [{"type": "FinishResource",
+                            "fields": {"directionalLight": "Directional Light"}}]}
+
+
 def scene(name, objects):
-    return {"name": name, "objects": objects}
+    return {"name": name, "objects": objects + [finish_line()]}
 
 
 def write(s):
