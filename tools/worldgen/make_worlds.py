@@ -258,8 +258,15 @@ def finish_line():
                             "fields": {"directionalLight": "Directional Light"}}]}
 
 
+def world_curve():
+    # The bend of this world; the rider's-eye view flattens it so the far shapes stay in
+    # sight above the horizon.
+    return {"name": "SceneGlobalCurve",
+            "components": [{"type": "SceneGlobalCurve", "fields": {"curvePara": CURVE}}]}
+
+
 def scene(name, objects):
-    return {"name": name, "objects": objects + [finish_line()]}
+    return {"name": name, "objects": objects + [world_curve(), finish_line()]}
 
 
 def write(s):
