@@ -11,6 +11,12 @@ namespace coursegen {
 using engine::Vec3;
 using json = nlohmann::ordered_json;
 
+namespace {
+// The longest box the world bend draws on the ground: the road ground's own cells (a
+// 50.4-long piece in 12 rows).
+constexpr float kLongestBendFreeBox = 4.2f;
+}  // namespace
+
 json Vec(Vec3 v) {
     return json::array({v.x, v.y, v.z});
 }
@@ -144,7 +150,30 @@ json ShapeBuilder::Build(const json& shape, int layer, const std::string& fallba
     }
     json renderer = {{"mesh", mesh}, {"material", Material(shape)}};
     if (!shape.value("shadow", true) || shape.contains("plane")) renderer["castShadows"] = false;
-    node["components"] = json::array({{{"type", "MeshRenderer"}, {"fields", renderer}}});
+    node["components"] = json::array();
+    if (shape.contains("box") && mesh["size"][2].get<float>() > kLongestBendFreeBox) {
+        // The world bend moves vertices only: the middle of a long box would be drawn on
+        // the straight line between its ends, under the bent ground. So it is drawn in
+        // pieces no longer than the ground's own cells, and collides as one box.
+        float length = mesh["size"][2].get<float>();
+        int pieces = static_cast<int>(std::ceil(length / kLongestBendFreeBox - 1e-4f));
+        float step = length / static_cast<float>(pieces);
+        json part = renderer;
+        part["mesh"]["size"][2] = step;
+        json children = json::array();
+        for (int i = 0; i < pieces; ++i) {
+            float z = -length / 2 + step * (static_cast<float>(i) + 0.5f);
+            children.push_back(
+                {{"name", "Cut" + std::to_string(i)},
+                 {"position", Vec({0, 0, z})},
+                 {"components", json::array({{{"type", "MeshRenderer"}, {"fields", part}}})}});
+            if (layer != 0) children.back()["layer"] = layer;
+        }
+        node["children"] = children;
+        if (collide.empty()) node.erase("components");
+    } else {
+        node["components"].push_back({{"type", "MeshRenderer"}, {"fields", renderer}});
+    }
     if (!collide.empty()) {
         if (collider.is_null()) throw std::runtime_error("a plane cannot collide");
         if (collide == "trigger") collider["fields"]["isTrigger"] = true;

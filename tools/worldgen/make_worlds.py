@@ -250,8 +250,23 @@ def far_root(children):
         {"type": "FarMountains", "fields": {"cameraTrans": "Main Camera"}}])
 
 
+def finish_line():
+    # Every world has the finish line; it moves itself to the level's length and turns
+    # this world's sun for the fixed camera views.
+    return {"prefab": "1.Scene Resources/Finish/FinishLine", "name": "FinishLine",
+            "components": [{"type": "FinishResource",
+                            "fields": {"directionalLight": "Directional Light"}}]}
+
+
+def world_curve():
+    # The bend of this world; the rider's-eye view flattens it so the far shapes stay in
+    # sight above the horizon.
+    return {"name": "SceneGlobalCurve",
+            "components": [{"type": "SceneGlobalCurve", "fields": {"curvePara": CURVE}}]}
+
+
 def scene(name, objects):
-    return {"name": name, "objects": objects}
+    return {"name": name, "objects": objects + [world_curve(), finish_line()]}
 
 
 def write(s):

@@ -1,9 +1,11 @@
 // The themed worlds: every world scene loads without a warning and has what the race
 // needs (a "Main Camera", a sun with shadows, its sky and fog, far shapes riding with the
-// camera, ground laid where the ground planes put it); and, under a display, each world renders
-// with its own sky and ground colours, and no two of the four themes share either.
+// camera, ground laid where the ground planes put it); and, under a display, each world
+// renders with the real course the game builds through it, seen from the race camera behind
+// a rider, with its own sky and ground colours, and no two of the four themes share either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ using visual_test::CourseLook;
 using visual_test::Picture;
 using visual_test::Rgb;
 using visual_test::WorldScene;
+using Theme = game::SceneThemeController::ThemeType;
 
 namespace {
 
@@ -39,19 +42,23 @@ struct WorldCase {
     bool (*sky)(const Rgb&);
     const char* groundLooks;
     bool (*ground)(const Rgb&);
+    // Where the ground is looked at: the course's own ground just ahead of the rider,
+    // which fills the picture; on "Green", whose road is the snow theme's, the meadow
+    // past the left edge of the road.
+    Vec3 groundAt = {0, 0, 3};
 };
 
 const WorldCase kThemes[] = {
     {"Snow",
      "SnowScene",
-     {"1.Scene Resources/SnowScene/", "#f1f6fc", "#4fb3ea"},
+     {Theme::Snow},
      "pale blue",
      [](const Rgb& c) { return c.b > c.r + 0.2f && c.b - c.g > 0.12f && c.b > 0.75f; },
      "white-blue snow",
      [](const Rgb& c) { return c.luma() > 0.8f && c.b >= c.r; }},
     {"City",
      "CityScene",
-     {"1.Scene Resources/CityScene/", "#b8b1cc", "#e0873f"},
+     {Theme::City},
      "evening orange",
      [](const Rgb& c) { return c.r > c.b + 0.25f && c.r > 0.75f; },
      "grey-lilac asphalt snow",
@@ -60,14 +67,14 @@ const WorldCase kThemes[] = {
      }},
     {"ModernCityScene",
      "ModernCityScene",
-     {"1.Scene Resources/ModernCityScene/", "#d4ecea", "#ff4fb8"},
+     {Theme::ModernCityScene},
      "clear cyan",
      [](const Rgb& c) { return c.g > c.r + 0.25f && c.b > c.r + 0.3f && c.b - c.g < 0.12f; },
      "teal-white snow",
      [](const Rgb& c) { return c.luma() > 0.65f && c.g > c.r + 0.04f && c.b > c.r + 0.04f; }},
     {"Moon",
      "MoonScene",
-     {"1.Scene Resources/MoonScene/", "#d8d7d6", "#6a7cff"},
+     {Theme::Moon},
      "black-violet",
      [](const Rgb& c) { return c.luma() < 0.12f && c.b > c.g && c.r > c.g; },
      "pale grey regolith",
@@ -78,28 +85,29 @@ const WorldCase kThemes[] = {
 const WorldCase kOtherWorlds[] = {
     {"Bonus",
      "BonusScene",
-     {"1.Scene Resources/Bonus/", "#fff3d6", "#ffc23a"},
+     {Theme::Snow, /*bonusLevel=*/true},
      "violet-pink",
      [](const Rgb& c) { return c.r > c.g + 0.1f && c.b > c.g + 0.1f && c.luma() > 0.55f; },
      "golden snow",
      [](const Rgb& c) { return c.luma() > 0.75f && c.r > c.b + 0.05f; }},
     {"Green",
      "Green",
-     {"1.Scene Resources/SnowScene/", "#dfe6df", "#58c08a"},
+     {Theme::Snow},
      "soft grey-blue",
      [](const Rgb& c) { return c.b > c.r + 0.05f && c.luma() > 0.6f; },
      "meadow green",
-     [](const Rgb& c) { return c.g > c.r + 0.08f && c.g > c.b + 0.08f; }},
+     [](const Rgb& c) { return c.g > c.r + 0.08f && c.g > c.b + 0.08f; },
+     {-11, 0, 25}},
     {"chengShi_2_0",
      "chengShi_2_0",
-     {"1.Scene Resources/CityScene/", "#aaa6c8", "#ff8a5c"},
+     {Theme::City},
      "dusk violet",
      [](const Rgb& c) { return c.luma() < 0.45f && c.b > c.g + 0.1f && c.r > c.g; },
      "blue-lilac snow at dusk",
      [](const Rgb& c) { return c.b > c.r + 0.03f && c.luma() > 0.3f; }},
     {"chengShi_2_2",
      "chengShi_2_2",
-     {"1.Scene Resources/MoonScene/", "#9aa2c2", "#7cf0ff"},
+     {Theme::Moon},
      "deep indigo-violet",
      [](const Rgb& c) { return c.luma() < 0.22f && c.b > c.r + 0.1f; },
      "violet-steel plates",
@@ -190,31 +198,29 @@ TEST(ThemeWorlds, FarShapesAndGroundPlanesStartWhereTheyRide) {
 // One rendered world and the colours where its sky and its ground show.
 struct Rendered {
     Rgb sky, ground;
+    float coinShare = 0;  // of the racing picture's pixels that are coin gold
 };
 
-// Renders a world with its course stretch from its Main Camera; false (with a failure)
-// when it could not. Skips are the caller's: only a missing display skips.
-bool RenderWorld(const WorldCase& w, Rendered& out) {
-    WorldScene s;
-    if (!s.Load(w.scene)) {
-        ADD_FAILURE() << "cannot load " << w.scene;
-        return false;
-    }
-    visual_test::PlaceCourseStretch(s.world, s.resources, w.course);
+std::string PicturePath(const std::string& name) {
     std::filesystem::path dir = std::filesystem::path(PD_TEST_BINARY_DIR) / "test-data" / "visual";
     std::filesystem::create_directories(dir);
-    std::string file = (dir / (std::string(w.picture) + ".png")).string();
+    return (dir / (name + ".png")).string();
+}
+
+// Renders the world from its Main Camera into test-data/visual/<name>.png and reads the
+// picture back; false (with a failure) when it could not. Skips are the caller's: only a
+// missing display skips.
+bool RenderPicture(WorldScene& s, const std::string& name, Picture& img) {
+    const std::string file = PicturePath(name);
     RenderQuality quality;
     quality.antiAliasing = 4;
     OffscreenResult result = RenderSceneToPng(s.world, kWidth, kHeight, 3, file, &quality);
     // A display is there, so GL must work on it: no usable GL here is a failure.
     if (result.status != OffscreenStatus::Saved) {
-        ADD_FAILURE() << w.scene << ": " << result.message;
+        ADD_FAILURE() << name << ": " << result.message;
         return false;
     }
     EXPECT_GT(result.stats.shadowDrawCalls, 0) << "the sun casts shadows";
-
-    Picture img;
     std::string error;
     if (!ImageIO::Load(file, img.width, img.height, img.rgba, error)) {
         ADD_FAILURE() << error;
@@ -222,7 +228,26 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
     }
     EXPECT_EQ(img.width, kWidth);
     EXPECT_EQ(img.height, kHeight);
-    EXPECT_GE(img.DistinctColours(48), 48u) << "the picture looks flat";
+    EXPECT_GE(img.DistinctColours(48), 48u) << name << ": the picture looks flat";
+    return true;
+}
+
+// Renders a world with its real course from the race camera's classic view behind a
+// rider at the start line (<picture>.png), and again behind a rider just before the first
+// content piece (<picture>_Race.png); false (with a failure) when it could not.
+bool RenderWorld(const WorldCase& w, Rendered& out) {
+    WorldScene s;
+    if (!s.Load(w.scene)) {
+        ADD_FAILURE() << "cannot load " << w.scene;
+        return false;
+    }
+    if (!visual_test::PlaceCourseStretch(s, w.course)) return false;
+    if (!s.PlaceCamera({0, 0, 0})) {
+        ADD_FAILURE() << "no main camera";
+        return false;
+    }
+    Picture img;
+    if (!RenderPicture(s, w.picture, img)) return false;
 
     Camera* camera = Camera::main();
     if (!camera) {
@@ -235,16 +260,43 @@ bool RenderWorld(const WorldCase& w, Rendered& out) {
         Vec3 p = camera->WorldToScreenPointBent(world, curve);
         return img.Average(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y), 4);
     };
-    // The sky across the top of the picture, the world's ground just past the left edge of
-    // the road (the road pieces are 16 wide).
+    // The sky across the top of the picture, the ground where the case looks at it.
     out.sky = img.Average(kWidth / 2, 16, 10);
-    out.ground = at({-10, 0, 30});
+    out.ground = at(w.groundAt);
     EXPECT_TRUE(w.sky(out.sky)) << w.scene << ": the sky should be " << w.skyLooks << ", is "
                                 << out.sky.r << " " << out.sky.g << " " << out.sky.b;
     EXPECT_TRUE(w.ground(out.ground))
         << w.scene << ": the ground should be " << w.groundLooks << ", is " << out.ground.r << " "
         << out.ground.g << " " << out.ground.b;
+
+    // Racing: the first coins, boxes and ramps just ahead.
+    const float firstContent = visual_test::FirstContentZ(s);
+    EXPECT_GT(firstContent, 0.0f) << "the course carries content";
+    if (firstContent > 0) {
+        EXPECT_TRUE(s.PlaceCamera({0, 0, firstContent - 4}));
+        Picture racing;
+        if (!RenderPicture(s, std::string(w.picture) + "_Race", racing)) return false;
+        out.coinShare = racing.Share([](const Rgb& c) {
+            return c.r > 0.75f && c.g > 0.6f && c.g < 0.9f && c.b < 0.45f && c.r - c.g < 0.3f;
+        });
+    }
     return true;
+}
+
+// The stretch a world's first content piece opens from the rider's-eye view the game
+// ships, close behind the rider's head (<picture>_RiderEye.png), in a world of its own:
+// the view is the run controller's switch, which the race camera reads when it starts.
+bool RenderRiderEye(const WorldCase& w) {
+    WorldScene eye;
+    CourseLook look = w.course;
+    look.newView = true;
+    if (!eye.Load(w.scene) || !visual_test::PlaceCourseStretch(eye, look)) {
+        ADD_FAILURE() << w.scene << ": no course for the rider's-eye view";
+        return false;
+    }
+    EXPECT_TRUE(eye.PlaceCamera({0, 0, std::max(visual_test::FirstContentZ(eye) - 4, 0.0f)}));
+    Picture riderEye;
+    return RenderPicture(eye, std::string(w.picture) + "_RiderEye", riderEye);
 }
 
 TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
@@ -254,6 +306,9 @@ TEST(ThemeWorldsVisual, EachThemeHasItsOwnSkyAndGround) {
         SCOPED_TRACE(w.scene);
         Rendered r;
         ASSERT_TRUE(RenderWorld(w, r));
+        EXPECT_TRUE(RenderRiderEye(w));
+        // The content's coins read from the saddle: a line of them is in sight.
+        EXPECT_GT(r.coinShare, 0.004f) << w.scene << ": too few coins in sight";
         seen.push_back(r);
     }
     // Told apart at a glance: every pair differs in its sky and in its ground.
@@ -271,6 +326,7 @@ TEST(ThemeWorldsVisual, TheBonusAndSwitchedWorldsRenderTheirLook) {
         SCOPED_TRACE(w.scene);
         Rendered r;
         EXPECT_TRUE(RenderWorld(w, r));
+        EXPECT_TRUE(RenderRiderEye(w));
     }
 }
 

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/RenderComponents.h"
-#include "game/GameComponents.h"
-
 namespace visual_test {
 
 float Rgb::spread() const {
@@ -42,18 +39,13 @@ size_t Picture::DistinctColours(size_t cap) const {
     return seen.size();
 }
 
-WorldScene::WorldScene() {
-    engine::RegisterRenderComponents();
-    game::RegisterGameComponents();
-    assets.SetContentRoot(PD_TEST_CONTENT_DIR);
-}
-
-void WorldScene::Frame() {
-    world.clock().BeginFrame(1.0f / 60.0f);
-    world.RunUpdate();
-    world.RunInvokes();
-    world.RunLateUpdate();
-    world.FlushDestroyed();
+float Picture::Share(bool (*test)(const Rgb&)) const {
+    size_t hits = 0, all = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4, ++all) {
+        Rgb c{rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
+        hits += test(c);
+    }
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
 }
 
 }  // namespace visual_test

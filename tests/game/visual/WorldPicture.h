@@ -1,16 +1,10 @@
 #pragma once
-// A themed world loaded from the shipped content into a world of its own, with the render
-// services the renderer needs, and the picture it renders.
+// A themed world loaded from the shipped content into a world of its own, with the
+// services the renderer and the course managers need, and the picture it renders.
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "engine/content/ResourceService.h"
-#include "engine/core/Core.h"
-#include "engine/render/RenderAssets.h"
-#include "engine/render/RenderScene.h"
-#include "engine/render/ShaderGlobals.h"
+#include "RaceScene.h"
 
 namespace visual_test {
 
@@ -28,25 +22,14 @@ struct Picture {
     Rgb Average(int cx, int cy, int half) const;
     // Distinct colours among every 97th pixel, up to `cap`.
     size_t DistinctColours(size_t cap) const;
+    // The share of all pixels whose colour passes `test`.
+    float Share(bool (*test)(const Rgb&)) const;
 };
 
-struct WorldScene {
-    engine::World world;
-    engine::ScopedService<engine::World> installedWorld{&world};
-    engine::RenderScene scene;
-    engine::ScopedService<engine::RenderScene> installedScene{&scene};
-    engine::ShaderGlobals globals;
-    engine::ScopedService<engine::ShaderGlobals> installedGlobals{&globals};
-    engine::RenderAssets assets;
-    engine::ScopedService<engine::RenderAssets> installedAssets{&assets};
-    engine::ResourceService resources{PD_TEST_CONTENT_DIR};
-
-    // Registers the engine's and the game's components (so the world's own components
-    // run as in the game) and points the assets at the shipped content.
-    WorldScene();
-    bool Load(std::string_view sceneName) { return resources.LoadScene(world, sceneName); }
-    // One frame of 1/60 s: updates, delayed calls, late updates, destruction.
-    void Frame();
+// The world scene, the course managers and the race camera the pictures show, with the
+// shipped content.
+struct WorldScene : pd_support::RaceScene {
+    WorldScene() : RaceScene(PD_TEST_CONTENT_DIR) {}
 };
 
 }  // namespace visual_test
