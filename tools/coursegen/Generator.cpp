@@ -925,21 +925,22 @@ std::vector<std::string> OwnedFolders() {
     return {"resources/1.Scene Resources"};
 }
 
-int WriteOutput(const Output& output, const fs::path& contentRoot) {
+int WriteGeneratedFiles(const std::map<std::string, std::string>& files,
+                        const fs::path& contentRoot, const std::vector<std::string>& ownedFolders) {
     int changed = 0;
-    for (const std::string& owned : OwnedFolders()) {
+    for (const std::string& owned : ownedFolders) {
         fs::path dir = contentRoot / owned;
         if (!fs::exists(dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             if (!entry.is_regular_file()) continue;
             std::string rel = fs::relative(entry.path(), contentRoot).generic_string();
-            if (!output.files.count(rel)) {
+            if (!files.count(rel)) {
                 fs::remove(entry.path());
                 ++changed;
             }
         }
     }
-    for (const auto& [rel, text] : output.files) {
+    for (const auto& [rel, text] : files) {
         fs::path file = contentRoot / rel;
         std::string old;
         if (std::ifstream in{file, std::ios::binary}) {
@@ -953,6 +954,10 @@ int WriteOutput(const Output& output, const fs::path& contentRoot) {
         ++changed;
     }
     return changed;
+}
+
+int WriteOutput(const Output& output, const fs::path& contentRoot) {
+    return WriteGeneratedFiles(output.files, contentRoot, OwnedFolders());
 }
 
 }  // namespace coursegen

@@ -29,4 +29,11 @@ std::vector<std::string> OwnedFolders();
 // Returns the number of files whose text changed.
 int WriteOutput(const Output& output, const std::filesystem::path& contentRoot);
 
+// Writes generated files (paths relative to the content root) where they differ from
+// what is there, and removes files under the generator's own folders that it no longer
+// makes. Returns how many files changed. Shared by every content generator.
+int WriteGeneratedFiles(const std::map<std::string, std::string>& files,
+                        const std::filesystem::path& contentRoot,
+                        const std::vector<std::string>& ownedFolders);
+
 }  // namespace coursegen

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Generator.h"
 #include "JsonText.h"
 #include "engine/core/Math.h"
 
@@ -626,33 +627,7 @@ std::vector<std::string> OwnedFolders() {
 }
 
 int WriteOutput(const Output& output, const fs::path& contentRoot) {
-    int changed = 0;
-    for (const std::string& owned : OwnedFolders()) {
-        fs::path dir = contentRoot / owned;
-        if (!fs::exists(dir)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            if (!entry.is_regular_file()) continue;
-            std::string rel = fs::relative(entry.path(), contentRoot).generic_string();
-            if (!output.files.count(rel)) {
-                fs::remove(entry.path());
-                ++changed;
-            }
-        }
-    }
-    for (const auto& [rel, text] : output.files) {
-        fs::path path = contentRoot / rel;
-        std::string old;
-        if (std::ifstream in{path, std::ios::binary}) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            old = ss.str();
-        }
-        if (old == text) continue;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        ++changed;
-    }
-    return changed;
+    return coursegen::WriteGeneratedFiles(output.files, contentRoot, OwnedFolders());
 }
 
 }  // namespace ridergen
