@@ -30,31 +30,13 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/tween/TweenManager.h"
+#include "game/EngineServices.h"
 #include "game/GameComponents.h"
 #include "game/services/SoundsManager.h"
 
 namespace items_test {
 
-struct ItemsFixture : ::testing::Test {
-    engine::LogCapture log;
-    engine::MemoryPreferencesStore store;
-    engine::ScopedService<engine::PreferencesStore> installedPrefs{&store};
-    engine::MessageBus bus;
-    engine::ScopedService<engine::MessageBus> installedBus{&bus};
-    engine::TweenManager tweens;
-    engine::ScopedService<engine::TweenManager> installedTweens{&tweens};
-    engine::PhysicsWorld physics;
-    engine::ScopedService<engine::PhysicsWorld> installedPhysics{&physics};
-    engine::InputService input;
-    engine::ScopedService<engine::InputService> installedInput{&input};
-    engine::ShaderGlobals shaderGlobals;
-    engine::ScopedService<engine::ShaderGlobals> installedShaderGlobals{&shaderGlobals};
-    engine::RenderScene renderScene;
-    engine::ScopedService<engine::RenderScene> installedRenderScene{&renderScene};
-    engine::NullAudio audio;
-    engine::ScopedService<engine::AudioService> installedAudio{&audio};
-    engine::SettingOverrides settings;
-    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
+struct ItemsFixture : ::testing::Test, testing_game::EngineServices {
     std::filesystem::path root;
     std::unique_ptr<engine::ResourceService> resources;
     std::unique_ptr<engine::ScopedService<engine::ResourceService>> installedResources;

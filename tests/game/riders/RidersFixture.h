@@ -32,6 +32,7 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/tween/TweenManager.h"
+#include "game/EngineServices.h"
 #include "game/GameComponents.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/foundation/Pool.h"
@@ -71,26 +72,7 @@ struct TestRider : game::Person {
     }
 };
 
-struct RidersFixture : ::testing::Test {
-    engine::LogCapture log;
-    engine::MemoryPreferencesStore store;
-    engine::ScopedService<engine::PreferencesStore> installedPrefs{&store};
-    engine::MessageBus bus;
-    engine::ScopedService<engine::MessageBus> installedBus{&bus};
-    engine::TweenManager tweens;
-    engine::ScopedService<engine::TweenManager> installedTweens{&tweens};
-    engine::PhysicsWorld physics;
-    engine::ScopedService<engine::PhysicsWorld> installedPhysics{&physics};
-    engine::InputService input;
-    engine::ScopedService<engine::InputService> installedInput{&input};
-    engine::ShaderGlobals shaderGlobals;
-    engine::ScopedService<engine::ShaderGlobals> installedShaderGlobals{&shaderGlobals};
-    engine::RenderScene renderScene;
-    engine::ScopedService<engine::RenderScene> installedRenderScene{&renderScene};
-    engine::NullAudio audio;
-    engine::ScopedService<engine::AudioService> installedAudio{&audio};
-    engine::SettingOverrides settings;
-    engine::ScopedService<engine::SettingOverrides> installedSettings{&settings};
+struct RidersFixture : ::testing::Test, testing_game::EngineServices {
     std::filesystem::path root;
     std::unique_ptr<engine::ResourceService> resources;
     std::unique_ptr<engine::ScopedService<engine::ResourceService>> installedResources;
