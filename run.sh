@@ -7,7 +7,7 @@ scripts/deps.sh
 scripts/build.sh
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   report=$(mktemp --suffix=.json)
-  ./build/powderdash --headless --autoplay --frames 600 --report "$report" "$@"
+  ./build/powderdash --headless --autoplay --report "$report" "$@"
   cat "$report"; echo
   rm -f "$report"
 else
