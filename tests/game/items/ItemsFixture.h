@@ -36,76 +36,12 @@
 
 namespace items_test {
 
-struct ItemsFixture : ::testing::Test, testing_game::EngineServices {
-    std::filesystem::path root;
-    std::unique_ptr<engine::ResourceService> resources;
-    std::unique_ptr<engine::ScopedService<engine::ResourceService>> installedResources;
-    std::unique_ptr<engine::RenderAssets> renderAssets;
-    std::unique_ptr<engine::ScopedService<engine::RenderAssets>> installedRenderAssets;
-    std::unique_ptr<engine::AnimationLibrary> animations;
-    std::unique_ptr<engine::ScopedService<engine::AnimationLibrary>> installedAnimations;
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<engine::ScopedService<engine::World>> installedWorld;
-    std::unique_ptr<engine::ScopedService<engine::Clock>> installedClock;
-
-    static constexpr float kFrame = 1.0f / 60;
-
-    void SetUp() override {
-        engine::RegisterRenderComponents();
-        engine::RegisterAudioComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterPhysicsComponents();
-        game::RegisterGameComponents();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = std::filesystem::temp_directory_path() /
-               ("pd_items_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "resources");
-        std::filesystem::create_directories(root / "scenes");
-        resources = std::make_unique<engine::ResourceService>(root);
-        installedResources =
-            std::make_unique<engine::ScopedService<engine::ResourceService>>(resources.get());
-        renderAssets = std::make_unique<engine::RenderAssets>(root.string());
-        installedRenderAssets =
-            std::make_unique<engine::ScopedService<engine::RenderAssets>>(renderAssets.get());
-        animations = std::make_unique<engine::AnimationLibrary>(resources.get());
-        installedAnimations =
-            std::make_unique<engine::ScopedService<engine::AnimationLibrary>>(animations.get());
-        Relaunch();
-    }
-    void TearDown() override {
-        installedClock.reset();
-        installedWorld.reset();
-        world.reset();
-        installedAnimations.reset();
-        animations.reset();
-        installedRenderAssets.reset();
-        renderAssets.reset();
-        installedResources.reset();
-        resources.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+struct ItemsFixture : ::testing::Test, testing_game::TempContentWorld {
+    void SetUp() override { OpenContent("pd_items_"); }
+    void TearDown() override { CloseContent(); }
 
     // A new start of the game on the same saves: a fresh world.
-    void Relaunch() {
-        installedClock.reset();
-        installedWorld.reset();
-        world = std::make_unique<engine::World>();
-        world->SetSceneLoader(resources->SceneLoader());
-        installedWorld = std::make_unique<engine::ScopedService<engine::World>>(world.get());
-        installedClock = std::make_unique<engine::ScopedService<engine::Clock>>(&world->clock());
-    }
-
-    // Writes <content>/<relative>, creating folders.
-    void Write(const std::string& relative, const std::string& text) {
-        std::filesystem::path file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Relaunch() { NewWorld(); }
 
     // A live copy of a prefab written as JSON, as the pools make them. The template must
     // build without a single content warning.

@@ -72,54 +72,17 @@ struct TestRider : game::Person {
     }
 };
 
-struct RidersFixture : ::testing::Test, testing_game::EngineServices {
-    std::filesystem::path root;
-    std::unique_ptr<engine::ResourceService> resources;
-    std::unique_ptr<engine::ScopedService<engine::ResourceService>> installedResources;
-    std::unique_ptr<engine::RenderAssets> renderAssets;
-    std::unique_ptr<engine::ScopedService<engine::RenderAssets>> installedRenderAssets;
-    std::unique_ptr<engine::AnimationLibrary> animations;
-    std::unique_ptr<engine::ScopedService<engine::AnimationLibrary>> installedAnimations;
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<engine::ScopedService<engine::World>> installedWorld;
-    std::unique_ptr<engine::ScopedService<engine::Clock>> installedClock;
+struct RidersFixture : ::testing::Test, testing_game::TempContentWorld {
     game::Pool* pool = nullptr;
     game::QualityManager* quality = nullptr;
 
-    static constexpr float kFrame = 1.0f / 60;
-
     void SetUp() override {
-        engine::RegisterRenderComponents();
-        engine::RegisterAudioComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterPhysicsComponents();
-        game::RegisterGameComponents();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = std::filesystem::temp_directory_path() /
-               ("pd_riders_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "resources");
+        OpenContent("pd_riders_");
         std::filesystem::create_directory_symlink(
             std::filesystem::path(PD_TEST_CONTENT_DIR) / "resources" / "1.Scene Resources",
             root / "resources" / "1.Scene Resources");
         Write("resources/other/Point.json",
               R"({"name": "Point", "components": [{"type": "Point"}]})");
-        resources = std::make_unique<engine::ResourceService>(root);
-        installedResources =
-            std::make_unique<engine::ScopedService<engine::ResourceService>>(resources.get());
-        renderAssets = std::make_unique<engine::RenderAssets>(root.string());
-        installedRenderAssets =
-            std::make_unique<engine::ScopedService<engine::RenderAssets>>(renderAssets.get());
-        animations = std::make_unique<engine::AnimationLibrary>(resources.get());
-        installedAnimations =
-            std::make_unique<engine::ScopedService<engine::AnimationLibrary>>(animations.get());
-        world = std::make_unique<engine::World>();
-        world->SetSceneLoader(resources->SceneLoader());
-        installedWorld = std::make_unique<engine::ScopedService<engine::World>>(world.get());
-        installedClock = std::make_unique<engine::ScopedService<engine::Clock>>(&world->clock());
 
         engine::GameObject* managers = world->CreateObject("Managers");
         pool = managers->AddComponent<game::Pool>();
@@ -128,25 +91,7 @@ struct RidersFixture : ::testing::Test, testing_game::EngineServices {
         world->Birth(managers);
         Frame();
     }
-    void TearDown() override {
-        installedClock.reset();
-        installedWorld.reset();
-        world.reset();
-        installedAnimations.reset();
-        animations.reset();
-        installedRenderAssets.reset();
-        renderAssets.reset();
-        installedResources.reset();
-        resources.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-
-    void Write(const std::string& relative, const std::string& text) {
-        std::filesystem::path file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void TearDown() override { CloseContent(); }
 
     // A live copy of a prefab written as JSON.
     engine::GameObject* Spawn(const std::string& json) {
