@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "RaceScene.h"
+#include "XvfbRestart.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Window.h"
@@ -117,19 +118,7 @@ bool RaceView(benchmark::State& state, const ViewCase* view) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("PD_BENCH_UNDER_XVFB") &&
-        access("/usr/bin/xvfb-run", X_OK) == 0) {
-        // Draw under a virtual display (Mesa llvmpipe).
-        setenv("PD_BENCH_UNDER_XVFB", "1", 1);
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"),
-                                   const_cast<char*>("-screen 0 1280x1024x24")};
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv("/usr/bin/xvfb-run", args.data());
-        std::fprintf(stderr, "bench_race_view: cannot start xvfb-run\n");
-    }
+    pd_support::RestartUnderXvfbWithoutDisplay(argc, argv, "bench_race_view");
     if (!engine::Window::DisplayAvailable()) {
         // Nothing here can be measured without drawing: say so, never print nothing.
         std::fprintf(stderr, "bench_race_view: no display to draw on; nothing measured\n");

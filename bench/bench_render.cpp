@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "XvfbRestart.h"
 #include "engine/core/Core.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -234,19 +235,7 @@ BENCHMARK(BM_NullRendererRace)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaceFrameWithoutRendering)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("PD_BENCH_UNDER_XVFB") &&
-        access("/usr/bin/xvfb-run", X_OK) == 0) {
-        // Draw under a virtual display (Mesa llvmpipe) rather than skip the GL runs.
-        setenv("PD_BENCH_UNDER_XVFB", "1", 1);
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"),
-                                   const_cast<char*>("-screen 0 1280x1024x24")};
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv("/usr/bin/xvfb-run", args.data());
-        std::fprintf(stderr, "bench_render: cannot start xvfb-run; GL runs skipped\n");
-    }
+    pd_support::RestartUnderXvfbWithoutDisplay(argc, argv, "bench_render");
     WindowOptions options;
     options.width = 64;
     options.height = 64;

@@ -228,24 +228,14 @@ void PersonEntity::ClearLimbBools() {
 }
 
 void PersonEntity::DoLeftHand() {
-    if (isPlayHandAnima) return;
-    engine::Animator* animator = mAnimator.Get();
-    StopHandTween();
-    ClearLimbBools();
-    isLeg = false;
-    isPlayHandAnima = true;
-    if (!animator) return;
-    animator->SetBool(leftHandPara, true);
-    WeakRef<engine::Animator> ref(animator);
-    handTween = engine::Tween::Float(this, animator->GetLayerWeight(kLeftHandLayer), 1, 0.05f,
-                                     [ref](float w) {
-                                         if (engine::Animator* a = ref.Get())
-                                             a->SetLayerWeight(kLeftHandLayer, w);
-                                     })
-                    .SetEase(engine::Ease::Linear);
+    SwingHand(leftHandPara, kLeftHandLayer);
 }
 
 void PersonEntity::DoRightHand() {
+    SwingHand(rightHandPara, kRightHandLayer);
+}
+
+void PersonEntity::SwingHand(const std::string& handPara, int layer) {
     if (isPlayHandAnima) return;
     engine::Animator* animator = mAnimator.Get();
     StopHandTween();
@@ -253,12 +243,12 @@ void PersonEntity::DoRightHand() {
     isLeg = false;
     isPlayHandAnima = true;
     if (!animator) return;
-    animator->SetBool(rightHandPara, true);
+    animator->SetBool(handPara, true);
     WeakRef<engine::Animator> ref(animator);
-    handTween = engine::Tween::Float(this, animator->GetLayerWeight(kRightHandLayer), 1, 0.05f,
-                                     [ref](float w) {
+    handTween = engine::Tween::Float(this, animator->GetLayerWeight(layer), 1, 0.05f,
+                                     [ref, layer](float w) {
                                          if (engine::Animator* a = ref.Get())
-                                             a->SetLayerWeight(kRightHandLayer, w);
+                                             a->SetLayerWeight(layer, w);
                                      })
                     .SetEase(engine::Ease::Linear);
 }

@@ -174,6 +174,8 @@ public:
     const std::string& StateParameter(PersonAnimatorState state) const;
 
 private:
+    // Raises one hand-swing layer (the other limb layers off) unless a swing is on.
+    void SwingHand(const std::string& handPara, int layer);
     void RecordRestPoses();
     void CollectRagdoll();
     void RestoreRestPoses();
