@@ -4,6 +4,7 @@
 #include "game/foundation/FoundationComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/riders/BodyComponents.h"
+#include "game/riders/OutfitComponents.h"
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/services/ServiceComponents.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
     RegisterPresentationComponents();
     RegisterRiderComponents();
     RegisterBodyComponents();
+    RegisterOutfitComponents();
     RegisterServiceComponents();
 }
 }  // namespace game
