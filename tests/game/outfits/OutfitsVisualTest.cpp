@@ -41,7 +41,12 @@ struct Row {
     engine::Vec3 view;   // camera offset from the middle of the row
     bool blink = false;  // the third rider from the left is mid-blink
     bool bonus = false;  // every rider wears the bonus look
+    bool poses = false;  // each rider strikes another pose (the pieces follow the bones)
 };
+
+// Poses of the body's controller, one per rider of a posed row.
+const char* const kPoses[] = {"run",   "flipGraspForward", "celebrate1", "startRun0",
+                              "hit01", "flipGraspBack",    "celebrate3", "fallGround"};
 
 struct OutfitsVisual : OutfitFixture, ::testing::WithParamInterface<Row> {};
 
@@ -77,9 +82,10 @@ TEST_P(OutfitsVisual, EveryPieceReadsOnItsRider) {
         bodies.push_back(body);
     }
     Frame();
-    for (game::PersonEntity* body : bodies) {
-        engine::Animator* a = body->mAnimator.Get();
-        a->Play("idle", 0, 0.3f);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        engine::Animator* a = bodies[i]->mAnimator.Get();
+        a->SetFloat("speed", 1);
+        a->Play(row.poses ? kPoses[i % 8] : "idle", 0, row.poses ? 0.5f : 0.3f);
         a->speed = 0;
         a->Advance(0);
     }
@@ -127,9 +133,12 @@ TEST_P(OutfitsVisual, EveryPieceReadsOnItsRider) {
 }
 
 const Row kRows[] = {
-    {"front_first", 0, {0, 1.0f, 10.5f}},           {"front_second", 8, {0, 1.0f, 10.5f}, true},
-    {"back_first", 0, {0, 1.6f, -10.5f}},           {"back_second", 8, {0, 1.6f, -10.5f}},
+    {"front_first", 0, {0, 1.0f, 10.5f}},
+    {"front_second", 8, {0, 1.0f, 10.5f}, true},
+    {"back_first", 0, {0, 1.6f, -10.5f}},
+    {"back_second", 8, {0, 1.6f, -10.5f}},
     {"bonus", 0, {1.5f, 1.2f, 10.5f}, false, true},
+    {"poses", 4, {-4.0f, 2.0f, 9.5f}, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutfitsVisual, ::testing::ValuesIn(kRows),
