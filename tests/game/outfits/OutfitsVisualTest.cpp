@@ -139,6 +139,9 @@ const Row kRows[] = {
     {"back_second", 8, {0, 1.6f, -10.5f}},
     {"bonus", 0, {1.5f, 1.2f, 10.5f}, false, true},
     {"poses", 4, {-4.0f, 2.0f, 9.5f}, false, false, true},
+    {"close_first", 2, {1.0f, 0.5f, 4.5f}},
+    {"close_second", 6, {1.0f, 0.5f, 4.5f}},
+    {"close_third", 10, {1.0f, 0.5f, 4.5f}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutfitsVisual, ::testing::ValuesIn(kRows),
