@@ -6,10 +6,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/bus/Messenger.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/GameHarness.h"
+#include "game/course/SceneThemeController.h"
 #include "game/economy/SkinManager.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/riders/PersonEntity.h"
@@ -107,6 +109,24 @@ TEST(Relaunch, ARestartEndsTheReviveBlink) {
     EXPECT_FALSE(skin->isPlayBlink);
     for (size_t i = 0; i < skin->clothesSkinMesh.size(); ++i)
         EXPECT_EQ(skin->clothesSkinMesh[i]->sharedMaterial(), skin->clothesMat[i].get());
+}
+
+TEST(Relaunch, TheBonusSceneGivesThePlayerTheBonusLookAndTheNormalSceneTakesItOff) {
+    GameHarness game(FreshDataDir("outfits_bonus"));
+    game.Frames(5);
+    game::PersonEntitySkin* skin = PlayerSkin();
+    ASSERT_NE(skin, nullptr);
+    std::vector<const engine::Material*> own;
+    for (const auto& r : skin->clothesSkinMesh) own.push_back(r->sharedMaterial());
+    game::SceneThemeController::Instance()->LoadBonusLevel();
+    EXPECT_FALSE(skin->isBonus);  // a moment after the scene is in
+    game.Seconds(0.2f);
+    EXPECT_TRUE(skin->isBonus);
+    EXPECT_NE(skin->clothesSkinMesh.front()->sharedMaterial(), own.front());
+    game::SceneThemeController::Instance()->LoadNormalLevel();
+    EXPECT_FALSE(skin->isBonus);
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_EQ(skin->clothesSkinMesh[i]->sharedMaterial(), own[i]);
 }
 
 TEST(Relaunch, ARevivedRiderBlinksOnlyWhereAFallRevivesAtOnce) {
