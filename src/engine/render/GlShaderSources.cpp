@@ -175,6 +175,14 @@ void main() {
         float edge = 1.0 - abs(vUv.y * 2.0 - 1.0);
         c.a *= smoothstep(0.0, 0.6, edge);
     }
+    if (uKind == 3 && uHasTexture == 0) {
+        // Glints: a bright core with four thin rays.
+        vec2 q = abs(vUv * 2.0 - 1.0);
+        float core = 1.0 - smoothstep(0.0, 0.35, length(q));
+        float rays = max((1.0 - smoothstep(0.0, 0.09, q.y)) * (1.0 - q.x),
+                         (1.0 - smoothstep(0.0, 0.09, q.x)) * (1.0 - q.y));
+        c.a *= clamp(core + rays, 0.0, 1.0);
+    }
     if (uKind == 2) {
         float r = length(vUv * 2.0 - 1.0);
         c = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));

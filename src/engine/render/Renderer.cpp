@@ -414,7 +414,9 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
         if (item.kind == DynamicKind::Particles) {
             auto* ps = static_cast<const ParticleSystem*>(item.source);
             AppendParticles(*ps, right, up);
-            AddDynamicRun(ps->sharedMaterial(), item.kind, first);
+            AddDynamicRun(ps->sharedMaterial(),
+                          ps->sprite == ParticleSprite::Glint ? DynamicKind::Glint : item.kind,
+                          first);
         } else {
             auto* tr = static_cast<const TrailRenderer*>(item.source);
             AppendTrail(*tr, pass.cameraPosition);
@@ -427,11 +429,27 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
 void Renderer::AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up) {
     Mat4 toWorld = ps.simulationToWorld();
     bool world = ps.worldSpace;
+    const bool stretched = ps.renderMode == ParticleRenderMode::Stretched;
     for (const Particle& p : ps.particles()) {
         Vec3 c = world ? p.position : Vec3(toWorld * Vec4(p.position, 1));
         float h = ps.CurrentSize(p) * 0.5f;
         uint32_t color = PackColor(ps.CurrentColor(p));
         Vec3 r = right * h, u = up * h;
+        if (stretched) {
+            // Laid along the particle's motion on screen, its tail behind it.
+            const Vec3 v = world ? p.velocity : Vec3(toWorld * Vec4(p.velocity, 0));
+            const float sx = glm::dot(v, right), sy = glm::dot(v, up);
+            const float len = std::sqrt(sx * sx + sy * sy);
+            if (len > 1e-5f) {
+                const Vec3 along = (right * sx + up * sy) / len;
+                const Vec3 across = (right * -sy + up * sx) / len;
+                const float half =
+                    0.5f * (2 * h * ps.lengthScale + glm::length(v) * ps.velocityScale);
+                c -= along * half;
+                r = along * half;
+                u = across * h;
+            }
+        }
         DynamicVertex a{c - r - u, {0, 0}, color}, b{c + r - u, {1, 0}, color};
         DynamicVertex d{c + r + u, {1, 1}, color}, e{c - r + u, {0, 1}, color};
         frame_.dynamicVertices.insert(frame_.dynamicVertices.end(), {a, b, d, a, d, e});
@@ -459,12 +477,17 @@ void Renderer::AppendTrail(const TrailRenderer& trail, const Vec3& cameraPositio
         return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
                      a.a + (b.a - a.a) * t};
     };
+    const bool flat = trail.alignment == TrailAlignment::Up;
+    auto upAt = [&](int i) {
+        if (withHead && i == 0) return trail.transform().up();
+        return trail.GetPoint(withHead ? i - 1 : i).up;
+    };
     Vec3 lastSide{1, 0, 0};
     DynamicVertex prevL{}, prevR{};
     for (int i = 0; i < count; ++i) {
         Vec3 p = pointAt(i);
         Vec3 tangent = pointAt(std::max(i - 1, 0)) - pointAt(std::min(i + 1, count - 1));
-        Vec3 side = glm::cross(tangent, cameraPosition - p);
+        Vec3 side = glm::cross(tangent, flat ? upAt(i) : cameraPosition - p);
         float len = glm::length(side);
         side = len > 1e-6f ? side / len : lastSide;
         lastSide = side;

@@ -35,7 +35,8 @@ struct DynamicVertex {
     uint32_t color = 0xFFFFFFFFu;
 };
 
-enum class DynamicKind { Particles, Trail, BlobShadow };
+// The value is the shader's kind: 0 soft dots, 1 ribbons, 2 blob shadows, 3 glints.
+enum class DynamicKind { Particles, Trail, BlobShadow, Glint };
 
 // A run of dynamic triangles sharing a material.
 struct DynamicBatch {

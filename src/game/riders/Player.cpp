@@ -63,6 +63,12 @@ void Player::OnCloned(const engine::CloneMap& map) {
     Person::OnCloned(map);
     flipTweener = {};
     isListening = false;
+    // The copy makes its own effects and takes its own push collider.
+    personCollider = {};
+    speedEffect = {};
+    successEffect = {};
+    isLoadSpeedEffect = isLoadSuccessEffect = false;
+    completeRotateTween = {};
 }
 
 // ---------------------------------------------------------------- life
@@ -90,6 +96,7 @@ void Player::Init() {
     AddListeners();
     if (!entityParent && personEntity) entityParent.Reset(personEntity->transform().parent());
     ResetTransform();
+    LoadEffects();
 }
 
 void Player::ResetTransform() {
@@ -117,6 +124,7 @@ void Player::ResetPerson(bool isRevive) {
     angleFlip = 0;
     isFlipStarted = false;
     isPlayFlipSound = false;
+    ResetEffects();
     playStartRunInterval = 4;
     playStartRun0Time = Time::time() - (isRevive ? 2.1f : 0.0f);
     ChangeMaxSpeed();
@@ -296,6 +304,7 @@ void Player::Update() {
                                         : (s - MaxSpeed) / 0.07f + 1);
     }
     Steer(T, ts);
+    UpdateNormalSmoke();
     if (GetAnimatorState() == PersonAnimatorState::Run &&
         Time::time() - playStartRun0Time > playStartRunInterval && GetSpeed() <= MaxSpeed &&
         isOnGround)
@@ -357,6 +366,7 @@ void Player::OnStartFalling() {
     if (!isRotateByY && levels && levels->currLevel <= 2 && plainView) flipDirection = -1;
     PlayFlipAnima();
     HideSpeedSmoke();
+    HideSpeedEffect();
     Messenger::Broadcast(ConstantVar::Messenger_OnStartFalling);
     StopSlideSounds();
     playStartRun0Time = Time::time();
@@ -422,7 +432,10 @@ void Player::OnFirstGroundTouching() {
         limit = players ? players->GetDeadAngleY() : 40.0f;
     }
     const float b = LandingAngle();
-    if (b > limit || b < -limit) Dead(false, false);
+    if (b > limit || b < -limit)
+        Dead(false, false);
+    else if (isFlip)
+        ShowDownSmoke();
 }
 
 void Player::OnGround() {
@@ -450,6 +463,8 @@ void Player::PlayerLanded() {
 void Player::OnDespawn() {
     Person::OnDespawn();
     RemoveListeners();
+    HideNormalSmoke();
+    HideSpeedSmoke();
 }
 
 void Player::Dead(bool isPool, bool isCar) {
@@ -465,6 +480,7 @@ void Player::Dead(bool isPool, bool isCar) {
     if (!(levels && levels->isEndless) && !(game && game->isDeadShowRate) &&
         (!ABTest::IsPlayerFail() || tutorial))
         world().Destroy(gameObject(), 5.0f);
+    DeadEffects();
     StopSlideSounds();
     Play(SoundsType::dead_player);
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
@@ -477,6 +493,7 @@ void Player::Complete() {
     if (GetAnimatorState() != PersonAnimatorState::StartRun)
         ChangeAnimatorState(PersonAnimatorState::Complete);
     isWin = true;
+    HideNormalSmoke();
     if (SceneGenerateManager* course = SceneGenerateManager::InstanceOrNull())
         course->ShowSuccessEffect();
     LevelManager* levels = LevelManager::InstanceOrNull();
@@ -488,6 +505,7 @@ void Player::Complete() {
     const bool isFirst = currRank == 0 || (levels && levels->isGuideLevel());
     if (PlayerManager* players = PlayerManager::InstanceOrNull()) players->PlayerCompleted(isFirst);
     if (isFirst && levels) levels->LevelUpgrade();
+    PlayCompleteEffect();
     Stop(SoundsType::bgm);
     StopSlideSounds();
     Play(SoundsType::victory);
@@ -527,6 +545,7 @@ void Player::OnTriggerEnter(engine::Collider* other) {
         case ConstantVar::Layer_Key:
             if (isDead) return;
             go->SetActive(false);
+            ShowKeyEffect(go->transform().position());
             isGetKey = true;
             Messenger::Broadcast(ConstantVar::Messenger_ShowGetKeyEffect,
                                  go->transform().position());

@@ -6,6 +6,7 @@
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/presentation/TrailManager.h"
 #include "game/run/InputReceiver.h"
 #include "game/services/Platform.h"
 
@@ -47,6 +48,7 @@ void GameController::RestartGame() {
     // The race input surface closes and the trails despawn here, by the managers that
     // own them. The course is rebuilt from its beginning first.
     if (SceneGenerateManager* course = SceneGenerateManager::Instance()) course->ResetToBegin();
+    if (TrailManager* trails = TrailManager::Instance()) trails->DespawnAllTrail();
     CancelInvoke(this, &GameController::RestartGameMethod);
     CancelInvoke(this, &GameController::OpenInputReceiver);
     Invoke(this, &GameController::RestartGameMethod, RestartStepDelay);
