@@ -324,8 +324,10 @@ void Player::LateUpdate() {
     const float ts = Time::timeScale();
     if (IsAnyPointGrounded()) {
         if (body) {
+            // Back to the body's rest height, where its feet stand on the rider's origin
+            // (the body root hangs that far below the rider, so 0 would bury the legs).
             Vec3 lp = body->localPosition();
-            lp.y += (0 - lp.y) * std::min(1.0f, T * 0.15f);
+            lp.y += (personEntityPosY - lp.y) * std::min(1.0f, T * 0.15f);
             body->SetLocalPosition(lp);
             Vec3 e = body->localEulerAngles();
             float pitch = e.x > 180 ? e.x - 360 : e.x;
