@@ -120,9 +120,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       material_(other.material_) {}  // a copy starts with no particles and not playing
 
 void ParticleSystem::Awake() {
-    // Each system draws from its own generator so effects never shift the game's
-    // random sequence; the seed still comes from it, so a seeded run repeats.
-    rng_ = static_cast<uint32_t>(Random::Range(1, 0x7FFFFFFF));
+    // Each system draws from its own generator, seeded from the service's second
+    // sequence, so effects never shift the game's random draws and a seeded run repeats.
+    rng_ = Random::SubSeed();
     EnsureStorage();
 }
 

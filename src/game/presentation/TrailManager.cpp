@@ -47,6 +47,18 @@ void TrailManager::Awake() {
     MakeSpeedSmoke();
 }
 
+void TrailManager::Start() {
+    if (!isShowTrail) return;
+    Pool* pool = Pool::InstanceOrNull();
+    if (!pool) return;
+    const QualityManager* quality = QualityManager::InstanceOrNull();
+    const bool good = !quality || quality->IsShowGoodTrail();
+    pool->Preload(Pool_Type::Trail, good ? ConstantVar::Path_Trail : ConstantVar::Path_Trail_Poor,
+                  kPreloadTrails);
+    if (isShowNormalSmoke)
+        pool->Preload(Pool_Type::NormalSmoke, ConstantVar::Path_NormalSmoke, kPreloadNormalSmoke);
+}
+
 void TrailManager::MakeSpeedSmoke() {
     auto make = [this](const char* path) -> WeakRef<GameObject> {
         GameObject* original = Resources::Load(path);

@@ -44,7 +44,15 @@ public:
     // Seconds a hidden puff keeps its particles before it goes back to the pool.
     static constexpr float kNormalSmokeDespawnDelay = 3;
 
+    // Copies made before the race so that no trail or puff is built during one: two
+    // trails a rider for a full field, with the ones left behind waiting to fall back,
+    // and the puffs a few jumps leave fading for their three seconds.
+    static constexpr int kPreloadTrails = 48;
+    static constexpr int kPreloadNormalSmoke = 4;
+
     void Awake() override;
+    // Preloads the trails (of the kind the quality asks for) and the puffs.
+    void Start() override;
     void Update() override;
 
     // A fresh trail on each trail root of the body.

@@ -21,6 +21,8 @@ const Vec3 kSuccessEffectEuler{-35, -90, 0};
 constexpr float kSpeedEffectTime = 1.0f;
 constexpr float kDownSmokeTime = 3.0f;
 constexpr float kKeyEffectTime = 2.0f;
+// Landings come a few seconds apart and each burst stays three: a few copies ready.
+constexpr int kPreloadDownSmoke = 3;
 
 void PlaceLocal(Transform& t, Transform* parent, Vec3 position = Vec3(0, 0, 0),
                 Vec3 euler = Vec3(0, 0, 0)) {
@@ -54,6 +56,11 @@ Transform* AnimatorNode(const Player& p) {
 
 void Player::LoadEffects() {
     TakePersonCollider();
+    // Made before the race so that a landing or the key builds nothing during it.
+    if (Pool* pool = Pool::InstanceOrNull()) {
+        pool->Preload(Pool_Type::DownSmoke, ConstantVar::Path_DownSmoke, kPreloadDownSmoke);
+        pool->Preload(Pool_Type::KeyEffect, ConstantVar::Path_KeyEffect, 1);
+    }
     if (!isLoadSpeedEffect) {
         isLoadSpeedEffect = true;
         speedEffect.Reset(
