@@ -123,7 +123,7 @@ private:
             "name",    "at",    "dir",     "euler", "loop",    "duration", "awake", "rate",
             "perUnit", "burst", "life",    "speed", "size",    "color",    "alpha", "fade",
             "tintTo",  "grow",  "gravity", "drag",  "inherit", "shape",    "angle", "radius",
-            "rim",     "box",   "max",     "local", "streak",  "glint",    "blend", "active"};
+            "rim",     "box",   "max",     "local", "streak",  "sprite",   "blend", "active"};
         for (auto& [key, value] : e.items())
             if (!known.count(key)) Fail(where_ + ": unknown emitter key \"" + key + "\"");
         const std::string name = e.value("name", std::string("Emitter"));
@@ -203,7 +203,12 @@ private:
             f["lengthScale"] = s[0];
             f["velocityScale"] = s[1];
         }
-        if (e.value("glint", false)) f["sprite"] = "glint";
+        if (e.contains("sprite")) {
+            const std::string sprite = e.at("sprite").get<std::string>();
+            if (sprite != "soft" && sprite != "glint" && sprite != "puff")
+                Fail(at + ": sprite is soft, glint or puff");
+            f["sprite"] = sprite;
+        }
         f["material"] = Material(e.value("blend", std::string("transparent")), at);
 
         json node;

@@ -59,8 +59,10 @@ void from_json(const nlohmann::json& j, ParticleSprite& s) {
         s = ParticleSprite::Soft;
     else if (name == "glint")
         s = ParticleSprite::Glint;
+    else if (name == "puff")
+        s = ParticleSprite::Puff;
     else
-        throw nlohmann::json::type_error::create(302, "sprite must be soft or glint", &j);
+        throw nlohmann::json::type_error::create(302, "sprite must be soft, glint or puff", &j);
 }
 
 // Keys are written [time, value] or {"time": t, "color"/"value": v}.

@@ -35,8 +35,9 @@ void from_json(const nlohmann::json& j, ParticleShape& s);
 enum class ParticleRenderMode { Billboard, Stretched };
 void from_json(const nlohmann::json& j, ParticleRenderMode& m);
 
-// What is drawn on an untextured quad: a soft round dot, or a four-pointed glint.
-enum class ParticleSprite { Soft, Glint };
+// What is drawn on an untextured quad: a soft round dot, a four-pointed glint, or a
+// puff: a soft dot lit from above, its lower side shaded, so white on white still reads.
+enum class ParticleSprite { Soft, Glint, Puff };
 void from_json(const nlohmann::json& j, ParticleSprite& s);
 
 // A key of a colour gradient over a particle's life (time 0 = birth, 1 = death).

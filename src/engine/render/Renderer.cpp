@@ -414,9 +414,10 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
         if (item.kind == DynamicKind::Particles) {
             auto* ps = static_cast<const ParticleSystem*>(item.source);
             AppendParticles(*ps, right, up);
-            AddDynamicRun(ps->sharedMaterial(),
-                          ps->sprite == ParticleSprite::Glint ? DynamicKind::Glint : item.kind,
-                          first);
+            DynamicKind kind = item.kind;
+            if (ps->sprite == ParticleSprite::Glint) kind = DynamicKind::Glint;
+            if (ps->sprite == ParticleSprite::Puff) kind = DynamicKind::Puff;
+            AddDynamicRun(ps->sharedMaterial(), kind, first);
         } else {
             auto* tr = static_cast<const TrailRenderer*>(item.source);
             AppendTrail(*tr, pass.cameraPosition);

@@ -35,8 +35,9 @@ struct DynamicVertex {
     uint32_t color = 0xFFFFFFFFu;
 };
 
-// The value is the shader's kind: 0 soft dots, 1 ribbons, 2 blob shadows, 3 glints.
-enum class DynamicKind { Particles, Trail, BlobShadow, Glint };
+// The value is the shader's kind: 0 soft dots, 1 ribbons, 2 blob shadows, 3 glints,
+// 4 puffs.
+enum class DynamicKind { Particles, Trail, BlobShadow, Glint, Puff };
 
 // A run of dynamic triangles sharing a material.
 struct DynamicBatch {

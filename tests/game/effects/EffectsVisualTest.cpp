@@ -156,5 +156,47 @@ TEST(EffectsVisual, ARaceMomentShowsTrailsPuffsAndPlumes) {
     }
 }
 
+// Renders the world from its main camera at `offset` from `at`, looking at `at + look`.
+engine::OffscreenResult Shoot(RaceMoment& s, const char* name, Vec3 at, Vec3 offset, Vec3 look) {
+    GameObject* cameraObject = s.world.Find("Main Camera");
+    cameraObject->transform().SetPosition(at + offset);
+    cameraObject->transform().LookAt(at + look);
+    engine::RenderQuality quality;
+    quality.antiAliasing = 4;
+    return engine::RenderSceneToPng(s.world, kWidth, kHeight, 1, PicturePath(name), &quality);
+}
+
+TEST(EffectsVisual, ALandingBurstTheKeySparkleAndTheFinishSnow) {
+    PD_REQUIRE_DISPLAY_OR_SKIP();
+    RaceMoment s;
+    std::string error;
+    ASSERT_TRUE(s.Start(error)) << error;
+    ASSERT_TRUE(s.RideToOpenGround(2.0f));
+    if (s.rig) s.rig->SetEnabled(false);
+    auto freezeAndShoot = [&](const char* name, Vec3 offset, Vec3 look) {
+        s.world.clock().timeScale = 0;
+        const Vec3 at = s.player->transform().position();
+        engine::OffscreenResult r = Shoot(s, name, at, offset, look);
+        s.world.clock().timeScale = 1;
+        EXPECT_EQ(r.status, engine::OffscreenStatus::Saved) << r.message;
+        return r;
+    };
+
+    s.player->ShowDownSmoke();
+    for (int i = 0; i < 9; ++i) s.Ride();
+    EXPECT_GT(freezeAndShoot("landing_burst", {2.5f, 1.6f, -5}, {0, 0.5f, -2.5f}).stats.particles,
+              60);
+
+    const Vec3 key = s.player->transform().position() + Vec3(0.8f, 1.0f, 6);
+    s.player->ShowKeyEffect(key);
+    for (int i = 0; i < 8; ++i) s.Ride();
+    EXPECT_GT(freezeAndShoot("key_sparkle", {1.5f, 2.2f, -4.5f}, {0.4f, 1.0f, 4}).stats.particles,
+              30);
+
+    s.player->Complete();
+    for (int i = 0; i < 50; ++i) s.Step();
+    EXPECT_GT(freezeAndShoot("finish_snow", {-4.5f, 2.2f, 4.5f}, {0, 0.7f, 0}).stats.particles, 60);
+}
+
 }  // namespace
 }  // namespace effects_test
