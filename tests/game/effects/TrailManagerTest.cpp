@@ -113,12 +113,19 @@ TEST_F(Trails, ARestartTakesBackEveryTrailAndPuffAtOnce) {
 // The class decides the template: only the weakest phones get the cheap trail.
 class TrailQuality : public EffectsFixture, public ::testing::WithParamInterface<Quality> {};
 
-TEST_P(TrailQuality, PicksTheGoodOrThePoorTrail) {
+TEST_P(TrailQuality, PicksTheGoodOrThePoorTrailAndMakesThemBeforeTheRace) {
     SetQuality(GetParam());
     StandInPlayer(0);
-    trails->ShowTrail(Body(10));
+    Frame();  // the manager starts: the race's trails and puffs are made now
     const game::Pool::PrefabPool* kind = pool->GetPrefabPool(Pool_Type::Trail);
     ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(Waiting(Pool_Type::Trail), static_cast<size_t>(game::TrailManager::kPreloadTrails));
+    EXPECT_EQ(Waiting(Pool_Type::NormalSmoke),
+              static_cast<size_t>(game::TrailManager::kPreloadNormalSmoke));
+    trails->ShowTrail(Body(10));
+    EXPECT_EQ(Waiting(Pool_Type::Trail),
+              static_cast<size_t>(game::TrailManager::kPreloadTrails - 2))
+        << "taken from those made, not made anew";
     const bool good = GetParam() != Quality::VeryPoor;
     EXPECT_EQ(kind->path, good ? ConstantVar::Path_Trail : ConstantVar::Path_Trail_Poor);
     auto* ribbon = kind->instance.Get()->GetComponentInChildren<engine::TrailRenderer>(true);
