@@ -413,7 +413,7 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
         uint32_t first = static_cast<uint32_t>(frame_.dynamicVertices.size());
         if (item.kind == DynamicKind::Particles) {
             auto* ps = static_cast<const ParticleSystem*>(item.source);
-            AppendParticles(*ps, right, up);
+            AppendParticles(*ps, right, up, pass.cameraPosition);
             DynamicKind kind = item.kind;
             if (ps->sprite == ParticleSprite::Glint) kind = DynamicKind::Glint;
             if (ps->sprite == ParticleSprite::Puff) kind = DynamicKind::Puff;
@@ -427,7 +427,8 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
     pass.dynamicEnd = static_cast<uint32_t>(frame_.dynamicBatches.size());
 }
 
-void Renderer::AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up) {
+void Renderer::AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up,
+                               const Vec3& cameraPosition) {
     Mat4 toWorld = ps.simulationToWorld();
     bool world = ps.worldSpace;
     const bool stretched = ps.renderMode == ParticleRenderMode::Stretched;
@@ -437,18 +438,18 @@ void Renderer::AppendParticles(const ParticleSystem& ps, const Vec3& right, cons
         uint32_t color = PackColor(ps.CurrentColor(p));
         Vec3 r = right * h, u = up * h;
         if (stretched) {
-            // Laid along the particle's motion on screen, its tail behind it.
+            // Laid along the particle's motion, its tail behind it, and turned about that
+            // line to face the camera (so streaks rushing past a view fan out from it).
             const Vec3 v = world ? p.velocity : Vec3(toWorld * Vec4(p.velocity, 0));
-            const float sx = glm::dot(v, right), sy = glm::dot(v, up);
-            const float len = std::sqrt(sx * sx + sy * sy);
-            if (len > 1e-5f) {
-                const Vec3 along = (right * sx + up * sy) / len;
-                const Vec3 across = (right * -sy + up * sx) / len;
-                const float half =
-                    0.5f * (2 * h * ps.lengthScale + glm::length(v) * ps.velocityScale);
+            const float speed = glm::length(v);
+            const Vec3 across = glm::cross(v, cameraPosition - c);
+            const float acrossLength = glm::length(across);
+            if (speed > 1e-5f && acrossLength > 1e-6f) {
+                const Vec3 along = v / speed;
+                const float half = 0.5f * (2 * h * ps.lengthScale + speed * ps.velocityScale);
                 c -= along * half;
                 r = along * half;
-                u = across * h;
+                u = across / acrossLength * h;
             }
         }
         DynamicVertex a{c - r - u, {0, 0}, color}, b{c + r - u, {1, 0}, color};
