@@ -2,6 +2,7 @@
 
 #include "game/course/CourseComponents.h"
 #include "game/foundation/FoundationComponents.h"
+#include "game/presentation/EffectComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/riders/BodyComponents.h"
 #include "game/riders/OutfitComponents.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
     RegisterRunComponents();
     RegisterCourseComponents();
     RegisterPresentationComponents();
+    RegisterEffectComponents();
     RegisterRiderComponents();
     RegisterBodyComponents();
     RegisterOutfitComponents();

@@ -645,7 +645,8 @@ private:
             {"rightBoardRoot", NodeOf("rightBoardRoot").path},
             {"trailRoot", json::array({NodeOf("trailLeft").path, NodeOf("trailRight").path})},
             {"smokeRoot", json::array({NodeOf("smoke").path})},
-            {"speedSmokeRoot", json::array({NodeOf("speedSmoke").path})},
+            {"speedSmokeRoot",
+             json::array({NodeOf("speedSmokeLeft").path, NodeOf("speedSmokeRight").path})},
         };
         json root = {
             {"name", "person"},

@@ -9,7 +9,8 @@ namespace engine {
 
 NullAudio::NullAudio() {
     voices_.reserve(64);
-    records_.reserve(256);
+    // Room for the whole kept history at once: a sound played mid-game grows nothing.
+    records_.reserve(kMaxRecords);
 }
 
 double NullAudio::Now() const {

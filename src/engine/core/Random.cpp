@@ -9,7 +9,11 @@ namespace engine {
 
 RandomService::RandomService() {
     std::random_device device;
-    engine_.seed((static_cast<uint64_t>(device()) << 32) ^ device());
+    Seed((static_cast<uint64_t>(device()) << 32) ^ device());
+}
+
+uint32_t RandomService::SubSeed() {
+    return static_cast<uint32_t>(seeds_() >> 32) | 1u;
 }
 
 int RandomService::Range(int minInclusive, int maxExclusive) {
@@ -53,5 +57,9 @@ float Range(float min, float max) {
 float Value() {
     engine::RandomService* r = engine::Installed("Value");
     return r ? r->Value() : 0.0f;
+}
+uint32_t SubSeed() {
+    engine::RandomService* r = engine::Installed("SubSeed");
+    return r ? r->SubSeed() : 1u;
 }
 }  // namespace Random

@@ -178,6 +178,20 @@ void main() {
         float edge = 1.0 - abs(vUv.y * 2.0 - 1.0);
         c.a *= smoothstep(0.0, 0.6, edge);
     }
+    if (uKind == 4 && uHasTexture == 0) {
+        // Puffs: soft dots lit from above, a cool shade underneath.
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
+        c.rgb *= mix(vec3(0.80, 0.86, 0.96), vec3(1.04), smoothstep(0.1, 0.85, vUv.y));
+    }
+    if (uKind == 3 && uHasTexture == 0) {
+        // Glints: a bright core with four thin rays.
+        vec2 q = abs(vUv * 2.0 - 1.0);
+        float core = 1.0 - smoothstep(0.0, 0.35, length(q));
+        float rays = max((1.0 - smoothstep(0.0, 0.09, q.y)) * (1.0 - q.x),
+                         (1.0 - smoothstep(0.0, 0.09, q.x)) * (1.0 - q.y));
+        c.a *= clamp(core + rays, 0.0, 1.0);
+    }
     if (uKind == 2) {
         float r = length(vUv * 2.0 - 1.0);
         c = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));

@@ -42,12 +42,57 @@ void from_json(const nlohmann::json& j, ParticleShape& s) {
         throw nlohmann::json::type_error::create(302, "shape must be cone, sphere or box", &j);
 }
 
+void from_json(const nlohmann::json& j, ParticleRenderMode& m) {
+    std::string name = j.get<std::string>();
+    if (name == "billboard")
+        m = ParticleRenderMode::Billboard;
+    else if (name == "stretched")
+        m = ParticleRenderMode::Stretched;
+    else
+        throw nlohmann::json::type_error::create(302, "renderMode must be billboard or stretched",
+                                                 &j);
+}
+
+void from_json(const nlohmann::json& j, ParticleSprite& s) {
+    std::string name = j.get<std::string>();
+    if (name == "soft")
+        s = ParticleSprite::Soft;
+    else if (name == "glint")
+        s = ParticleSprite::Glint;
+    else if (name == "puff")
+        s = ParticleSprite::Puff;
+    else
+        throw nlohmann::json::type_error::create(302, "sprite must be soft, glint or puff", &j);
+}
+
+// Keys are written [time, value] or {"time": t, "color"/"value": v}.
+void from_json(const nlohmann::json& j, ColorKey& k) {
+    if (j.is_array() && j.size() == 2) {
+        k.time = j[0].get<float>();
+        from_json(j[1], k.color);
+    } else {
+        k.time = j.at("time").get<float>();
+        from_json(j.at("color"), k.color);
+    }
+}
+
+void from_json(const nlohmann::json& j, FloatKey& k) {
+    if (j.is_array() && j.size() == 2) {
+        k.time = j[0].get<float>();
+        k.value = j[1].get<float>();
+    } else {
+        k.time = j.at("time").get<float>();
+        k.value = j.at("value").get<float>();
+    }
+}
+
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Component(other),
       duration(other.duration),
       looping(other.looping),
       playOnAwake(other.playOnAwake),
       rateOverTime(other.rateOverTime),
+      rateOverDistance(other.rateOverDistance),
       bursts(other.bursts),
       startLifetime(other.startLifetime),
       startSpeed(other.startSpeed),
@@ -57,27 +102,39 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       sizeOverLifetimeEnd(other.sizeOverLifetimeEnd),
       colorOverLifetimeStart(other.colorOverLifetimeStart),
       colorOverLifetimeEnd(other.colorOverLifetimeEnd),
+      colorOverLifetime(other.colorOverLifetime),
+      sizeOverLifetime(other.sizeOverLifetime),
       gravityModifier(other.gravityModifier),
       drag(other.drag),
       shape(other.shape),
       shapeAngle(other.shapeAngle),
       shapeRadius(other.shapeRadius),
+      shapeRadiusThickness(other.shapeRadiusThickness),
       shapeBoxSize(other.shapeBoxSize),
       maxParticles(other.maxParticles),
       worldSpace(other.worldSpace),
+      inheritVelocity(other.inheritVelocity),
+      renderMode(other.renderMode),
+      lengthScale(other.lengthScale),
+      velocityScale(other.velocityScale),
+      sprite(other.sprite),
       materialDescription(other.materialDescription),
       material_(other.material_) {}  // a copy starts with no particles and not playing
 
 void ParticleSystem::Awake() {
-    // Each system draws from its own generator so effects never shift the game's
-    // random sequence; the seed still comes from it, so a seeded run repeats.
-    rng_ = static_cast<uint32_t>(Random::Range(1, 0x7FFFFFFF));
+    // Each system draws from its own generator, seeded from the service's second
+    // sequence, so effects never shift the game's random draws and a seeded run repeats.
+    rng_ = Random::SubSeed();
     EnsureStorage();
-    if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnEnable() {
     AddToRenderScene(this);
+    hasStepFrom_ = false;
+    if (playOnAwake) {
+        Clear();
+        Play();
+    }
 }
 void ParticleSystem::OnDisable() {
     RemoveFromRenderScene(this);
@@ -99,6 +156,7 @@ void ParticleSystem::Play() {
         for (size_t k = i; k > 0 && bursts[k].time < bursts[k - 1].time; --k)
             std::swap(bursts[k], bursts[k - 1]);
     playing_ = emitting_ = true;
+    hasStepFrom_ = false;
     cycleTime_ = 0;
     emissionDebt_ = 0;
     nextBurst_ = 0;
@@ -134,7 +192,8 @@ void ParticleSystem::EmitOne() {
     constexpr float kTwoPi = 6.2831853f;
     switch (shape) {
         case ParticleShape::Cone: {
-            float a = Random01() * kTwoPi, r = std::sqrt(Random01()) * shapeRadius;
+            const float fill = std::clamp(shapeRadiusThickness, 0.0f, 1.0f);
+            float a = Random01() * kTwoPi, r = std::sqrt(1 - fill * Random01()) * shapeRadius;
             localPos = {std::cos(a) * r, std::sin(a) * r, 0};
             float tilt = glm::radians(std::clamp(shapeAngle, 0.0f, 90.0f)) * std::sqrt(Random01());
             float b = Random01() * kTwoPi;
@@ -145,7 +204,8 @@ void ParticleSystem::EmitOne() {
             float z = Random01() * 2 - 1, a = Random01() * kTwoPi;
             float s = std::sqrt(std::max(0.0f, 1 - z * z));
             localDir = {s * std::cos(a), s * std::sin(a), z};
-            localPos = localDir * (shapeRadius * std::cbrt(Random01()));
+            const float fill = std::clamp(shapeRadiusThickness, 0.0f, 1.0f);
+            localPos = localDir * (shapeRadius * std::cbrt(1 - fill * Random01()));
             break;
         }
         case ParticleShape::Box:
@@ -156,8 +216,11 @@ void ParticleSystem::EmitOne() {
     Particle p;
     if (worldSpace) {
         const Transform& t = transform();
-        p.position = t.position() + t.rotation() * localPos;
-        p.velocity = t.rotation() * localDir * pick(startSpeed);
+        Vec3 origin = t.position();
+        if (spreadAlongPath_) origin += (stepFrom_ - origin) * Random01();
+        p.position = origin + t.rotation() * localPos;
+        p.velocity =
+            t.rotation() * localDir * pick(startSpeed) + emitterVelocity_ * inheritVelocity;
     } else {
         p.position = localPos;
         p.velocity = localDir * pick(startSpeed);
@@ -170,6 +233,27 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    // Where the emitter came from in this step, for spreading births along its path and
+    // for the velocity they inherit.
+    spreadAlongPath_ = false;
+    emitterVelocity_ = Vec3(0, 0, 0);
+    stepDistance_ = 0;
+    if (worldSpace) {
+        const Vec3 here = transform().position();
+        if (hasStepFrom_ && dt > 0) {
+            const Vec3 moved = here - stepFrom_;
+            if (glm::length(moved) <= kTeleportDistance) {
+                spreadAlongPath_ = true;
+                emitterVelocity_ = moved / dt;
+                stepDistance_ = glm::length(moved);
+            } else {
+                stepFrom_ = here;
+            }
+        } else {
+            stepFrom_ = here;
+        }
+        hasStepFrom_ = true;
+    }
     // Age and move the live ones; the dead are swapped out (order does not matter).
     Vec3 gravity{0, -9.81f * gravityModifier, 0};
     if (!worldSpace) gravity = glm::inverse(transform().rotation()) * gravity;
@@ -197,6 +281,8 @@ void ParticleSystem::Simulate(float dt) {
                 ++nextBurst_;
             }
             emissionDebt_ += rateOverTime * (stepEnd - cycleTime_);
+            if (dt > 0)
+                emissionDebt_ += rateOverDistance * stepDistance_ * (stepEnd - cycleTime_) / dt;
             int n = static_cast<int>(emissionDebt_);
             if (n > 0) {
                 emissionDebt_ -= static_cast<float>(n);
@@ -217,17 +303,51 @@ void ParticleSystem::Simulate(float dt) {
             if (end <= 0) break;
         }
     }
+    if (worldSpace) stepFrom_ = transform().position();
+    spreadAlongPath_ = false;
+    emitterVelocity_ = Vec3(0, 0, 0);
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
 
+namespace {
+
+// The value of keyed curve at `t` (keys in time order; flat before the first and after
+// the last).
+template <typename Key, typename Value, typename Get, typename Mix>
+Value Evaluate(const std::vector<Key>& keys, float t, Get get, Mix mix) {
+    if (t <= keys.front().time) return get(keys.front());
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t > keys[i].time) continue;
+        const float span = keys[i].time - keys[i - 1].time;
+        const float f = span > 1e-6f ? (t - keys[i - 1].time) / span : 1.0f;
+        return mix(get(keys[i - 1]), get(keys[i]), f);
+    }
+    return get(keys.back());
+}
+
+}  // namespace
+
 float ParticleSystem::CurrentSize(const Particle& p) const {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    if (!sizeOverLifetime.empty())
+        return p.size * Evaluate<FloatKey, float>(
+                            sizeOverLifetime, t, [](const FloatKey& k) { return k.value; },
+                            [](float a, float b, float f) { return a + (b - a) * f; });
     return p.size * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& p) const {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    if (!colorOverLifetime.empty()) {
+        const Color over = Evaluate<ColorKey, Color>(
+            colorOverLifetime, t, [](const ColorKey& k) { return k.color; },
+            [](const Color& a, const Color& b, float f) {
+                return Color{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,
+                             a.a + (b.a - a.a) * f};
+            });
+        return {p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a};
+    }
     Color over{mix(colorOverLifetimeStart.r, colorOverLifetimeEnd.r),
                mix(colorOverLifetimeStart.g, colorOverLifetimeEnd.g),
                mix(colorOverLifetimeStart.b, colorOverLifetimeEnd.b),

@@ -23,6 +23,13 @@ class World;
 // with Service<RenderScene>; tests install their own.
 class RenderScene {
 public:
+    // Room for many effects switched on and off as they are taken from pools, so that
+    // doing so does not grow these lists while a scene runs.
+    RenderScene() {
+        particleSystems_.reserve(256);
+        trails_.reserve(256);
+    }
+
     // The scene in force, or nullptr when none is installed: components then register
     // nowhere and nothing is drawn.
     static RenderScene* Current();

@@ -413,8 +413,11 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
         uint32_t first = static_cast<uint32_t>(frame_.dynamicVertices.size());
         if (item.kind == DynamicKind::Particles) {
             auto* ps = static_cast<const ParticleSystem*>(item.source);
-            AppendParticles(*ps, right, up);
-            AddDynamicRun(ps->sharedMaterial(), item.kind, first);
+            AppendParticles(*ps, right, up, pass.cameraPosition);
+            DynamicKind kind = item.kind;
+            if (ps->sprite == ParticleSprite::Glint) kind = DynamicKind::Glint;
+            if (ps->sprite == ParticleSprite::Puff) kind = DynamicKind::Puff;
+            AddDynamicRun(ps->sharedMaterial(), kind, first);
         } else {
             auto* tr = static_cast<const TrailRenderer*>(item.source);
             AppendTrail(*tr, pass.cameraPosition);
@@ -424,14 +427,31 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
     pass.dynamicEnd = static_cast<uint32_t>(frame_.dynamicBatches.size());
 }
 
-void Renderer::AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up) {
+void Renderer::AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up,
+                               const Vec3& cameraPosition) {
     Mat4 toWorld = ps.simulationToWorld();
     bool world = ps.worldSpace;
+    const bool stretched = ps.renderMode == ParticleRenderMode::Stretched;
     for (const Particle& p : ps.particles()) {
         Vec3 c = world ? p.position : Vec3(toWorld * Vec4(p.position, 1));
         float h = ps.CurrentSize(p) * 0.5f;
         uint32_t color = PackColor(ps.CurrentColor(p));
         Vec3 r = right * h, u = up * h;
+        if (stretched) {
+            // Laid along the particle's motion, its tail behind it, and turned about that
+            // line to face the camera (so streaks rushing past a view fan out from it).
+            const Vec3 v = world ? p.velocity : Vec3(toWorld * Vec4(p.velocity, 0));
+            const float speed = glm::length(v);
+            const Vec3 across = glm::cross(v, cameraPosition - c);
+            const float acrossLength = glm::length(across);
+            if (speed > 1e-5f && acrossLength > 1e-6f) {
+                const Vec3 along = v / speed;
+                const float half = 0.5f * (2 * h * ps.lengthScale + speed * ps.velocityScale);
+                c -= along * half;
+                r = along * half;
+                u = across / acrossLength * h;
+            }
+        }
         DynamicVertex a{c - r - u, {0, 0}, color}, b{c + r - u, {1, 0}, color};
         DynamicVertex d{c + r + u, {1, 1}, color}, e{c - r + u, {0, 1}, color};
         frame_.dynamicVertices.insert(frame_.dynamicVertices.end(), {a, b, d, a, d, e});
@@ -459,12 +479,17 @@ void Renderer::AppendTrail(const TrailRenderer& trail, const Vec3& cameraPositio
         return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
                      a.a + (b.a - a.a) * t};
     };
+    const bool flat = trail.alignment == TrailAlignment::Up;
+    auto upAt = [&](int i) {
+        if (withHead && i == 0) return trail.transform().up();
+        return trail.GetPoint(withHead ? i - 1 : i).up;
+    };
     Vec3 lastSide{1, 0, 0};
     DynamicVertex prevL{}, prevR{};
     for (int i = 0; i < count; ++i) {
         Vec3 p = pointAt(i);
         Vec3 tangent = pointAt(std::max(i - 1, 0)) - pointAt(std::min(i + 1, count - 1));
-        Vec3 side = glm::cross(tangent, cameraPosition - p);
+        Vec3 side = glm::cross(tangent, flat ? upAt(i) : cameraPosition - p);
         float len = glm::length(side);
         side = len > 1e-6f ? side / len : lastSide;
         lastSide = side;

@@ -35,7 +35,9 @@ struct DynamicVertex {
     uint32_t color = 0xFFFFFFFFu;
 };
 
-enum class DynamicKind { Particles, Trail, BlobShadow };
+// The value is the shader's kind: 0 soft dots, 1 ribbons, 2 blob shadows, 3 glints,
+// 4 puffs.
+enum class DynamicKind { Particles, Trail, BlobShadow, Glint, Puff };
 
 // A run of dynamic triangles sharing a material.
 struct DynamicBatch {
@@ -137,7 +139,8 @@ private:
     void BuildPass(World& world, RenderScene& scene, Camera& camera);
     void CollectShadowCasters(World& world, RenderScene& scene, CameraPass& pass);
     void CollectDynamic(World& world, RenderScene& scene, CameraPass& pass, const Camera& camera);
-    void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up);
+    void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up,
+                         const Vec3& cameraPosition);
     void AppendTrail(const TrailRenderer& trail, const Vec3& cameraPosition);
     void AddDynamicRun(const Material* material, DynamicKind kind, uint32_t firstVertex);
     void DrawLabels(World& world, RenderScene& scene);

@@ -1,12 +1,24 @@
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderScene.h"
 
 namespace engine {
+
+void from_json(const nlohmann::json& j, TrailAlignment& a) {
+    std::string name = j.get<std::string>();
+    if (name == "view")
+        a = TrailAlignment::View;
+    else if (name == "up")
+        a = TrailAlignment::Up;
+    else
+        throw nlohmann::json::type_error::create(302, "alignment must be view or up", &j);
+}
 
 TrailRenderer::TrailRenderer(const TrailRenderer& other)
     : Component(other),
@@ -18,6 +30,7 @@ TrailRenderer::TrailRenderer(const TrailRenderer& other)
       minVertexDistance(other.minVertexDistance),
       emitting(other.emitting),
       maxPoints(other.maxPoints),
+      alignment(other.alignment),
       materialDescription(other.materialDescription),
       material_(other.material_) {}  // the copy starts without points
 
@@ -69,7 +82,7 @@ void TrailRenderer::Step(double now) {
     lastDrop_ = here;
     int n = static_cast<int>(ring_.size());
     head_ = (head_ + 1) % n;
-    ring_[static_cast<size_t>(head_)] = Point{here, now};
+    ring_[static_cast<size_t>(head_)] = Point{here, transform().up(), now};
     count_ = std::min(count_ + 1, n);
 }
 

@@ -10,6 +10,11 @@
 
 namespace engine {
 
+// Which way a ribbon faces: toward the camera, or along the object's own up axis so it
+// lies flat on what the object stands on (tracks on the ground).
+enum class TrailAlignment { View, Up };
+void from_json(const nlohmann::json& j, TrailAlignment& a);
+
 // A ribbon left behind a moving object: a point is dropped whenever the object has
 // moved `minVertexDistance` since the last one, and each point fades out `time`
 // seconds after it was dropped. The ribbon turns to face the camera. Points live in a
@@ -23,11 +28,13 @@ public:
     float minVertexDistance = 0.15f;
     bool emitting = true;  // drops new points while set; old ones still fade
     int maxPoints = 128;
+    TrailAlignment alignment = TrailAlignment::View;
     AssetDescription materialDescription =
         AssetDescription::Parse(R"({"mode": "transparent", "shader": "unlit"})");
 
     struct Point {
         Vec3 position{0, 0, 0};
+        Vec3 up{0, 1, 0};  // the object's up axis when it was dropped
         double birth = 0;  // game time it was dropped
     };
 

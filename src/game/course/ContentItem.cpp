@@ -7,8 +7,10 @@
 namespace game {
 
 void ContentItem::Init() {
-    for (const engine::TweenHandle& tween : tweenList) tween.Kill();
-    tweenList.clear();
+    for (engine::TweenHandle& tween : tweenList) {
+        tween.Kill();
+        tween = {};
+    }
     gameObject()->SetActive(true);
     if (!isFindRigid) {
         isFindRigid = true;
@@ -45,26 +47,26 @@ void ContentItem::PlayCollectAnimation() {
     LocalRotate* spinner = localRotate.Get();
     Transform* node = spinner ? &spinner->transform() : &transform();
     const float yaw = node->localEulerAngles().y;
-    tweenList.push_back(engine::Tween::LocalRotate(node, Vec3(0, 1980 - yaw, 0), 0.2f,
-                                                   engine::RotateMode::FastBeyond360)
-                            .SetRelative()
-                            .SetEase(engine::Ease::OutSine)
-                            .SetOwner(this));
-    tweenList.push_back(engine::Tween::Move(node, engine::Vectors::up * moveUp, 0.2f)
-                            .SetRelative()
-                            .SetEase(engine::Ease::OutSine)
-                            .SetOwner(this));
-    tweenList.push_back(engine::Tween::Scale(node, 0.0f, 0.1f)
-                            .SetDelay(0.3f)
-                            .SetEase(engine::Ease::OutSine)
-                            .SetOwner(this)
-                            .OnComplete([this] { gameObject()->SetActive(false); }));
+    tweenList[0] = engine::Tween::LocalRotate(node, Vec3(0, 1980 - yaw, 0), 0.2f,
+                                              engine::RotateMode::FastBeyond360)
+                       .SetRelative()
+                       .SetEase(engine::Ease::OutSine)
+                       .SetOwner(this);
+    tweenList[1] = engine::Tween::Move(node, engine::Vectors::up * moveUp, 0.2f)
+                       .SetRelative()
+                       .SetEase(engine::Ease::OutSine)
+                       .SetOwner(this);
+    tweenList[2] = engine::Tween::Scale(node, 0.0f, 0.1f)
+                       .SetDelay(0.3f)
+                       .SetEase(engine::Ease::OutSine)
+                       .SetOwner(this)
+                       .OnComplete([this] { gameObject()->SetActive(false); });
 }
 
 void ContentItem::OnCloned(const engine::CloneMap& map) {
     mRigid = WeakRef<engine::Rigidbody>(map.Remap(mRigid.Get()));
     localRotate = WeakRef<LocalRotate>(map.Remap(localRotate.Get()));
-    tweenList.clear();
+    tweenList.fill({});
 }
 
 }  // namespace game

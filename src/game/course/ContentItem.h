@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <array>
 
 #include "engine/core/CloneMap.h"
 #include "engine/physics/Collider.h"
@@ -22,7 +22,9 @@ public:
     WeakRef<engine::Rigidbody> mRigid;    // found at the first Init
     WeakRef<LocalRotate> localRotate;     // found among the descendants at the first Init
     WeakRef<engine::Collider> mCollider;  // designer-set: the pick-up trigger
-    std::vector<engine::TweenHandle> tweenList;
+    // The pick-up's spin, hop and shrink: always three, kept in place so a pick-up
+    // mid-race asks nothing of the heap.
+    std::array<engine::TweenHandle, 3> tweenList{};
     WeakRef<SnowMan> snowMan;  // designer-set
     float moveUp = 3;          // how far the pick-up lifts the item
 

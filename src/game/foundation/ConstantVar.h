@@ -199,6 +199,10 @@ struct ConstantVar {
     static constexpr const char* Path_Trail_Poor = "2.Person Resources/Trail/Trail_Poor";
     static constexpr const char* Path_NormalSmoke = "3.Effect/e_snow_nomal";
     static constexpr const char* Path_SpeedSmoke = "3.Effect/e_snow_speed";
+    static constexpr const char* Path_SpeedSmokeL = "3.Effect/Snow/EFF_HuangXue_L01";
+    static constexpr const char* Path_SpeedSmokeR = "3.Effect/Snow/EFF_HuangXue_R01";
+    static constexpr const char* Path_SpeedEffect = "3.Effect/EFF_SuDuXian";
+    static constexpr const char* Path_PlayerSuccessEffect = "3.Effect/EFF_XueHuaTingKao";
     static constexpr const char* Path_DownSmoke = "3.Effect/e_snow_down";
     static constexpr const char* Path_CoinEffect = "3.Effect/coinEffect";
     static constexpr const char* Path_SuccessEffect = "3.Effect/SuccessEffect";

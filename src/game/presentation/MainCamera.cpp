@@ -61,6 +61,8 @@ float BoostOf(const Player* player) {
 
 void MainCamera::Awake() {
     MSingleton::Awake();
+    // The start and the finish add three and two moves: the list never grows in a race.
+    fadeTweenList.reserve(8);
     Messenger::AddListener(ConstantVar::Messenger_PlayerLanded, this, &MainCamera::OnPlayerLanded);
     Messenger::AddListener(ConstantVar::Messenger_Restart, this, &MainCamera::ReStart);
     Messenger::AddListener(ConstantVar::Messenger_LoadedScene, this, &MainCamera::ChangeMainCamera);

@@ -65,6 +65,12 @@ void Player::OnCloned(const engine::CloneMap& map) {
     Person::OnCloned(map);
     flipTweener = {};
     isListening = false;
+    // The copy makes its own effects and takes its own push collider.
+    personCollider = {};
+    speedEffect = {};
+    successEffect = {};
+    isLoadSpeedEffect = isLoadSuccessEffect = false;
+    completeRotateTween = {};
 }
 
 // ---------------------------------------------------------------- life
@@ -92,6 +98,7 @@ void Player::Init() {
     AddListeners();
     if (!entityParent && personEntity) entityParent.Reset(personEntity->transform().parent());
     ResetTransform();
+    LoadEffects();
 }
 
 void Player::ResetTransform() {
@@ -130,6 +137,7 @@ void Player::ResetPerson(bool isRevive) {
     if (skin && !isRevive) skin->KillBlinkTween();
     const LevelManager* levels = LevelManager::InstanceOrNull();
     if (levels && levels->isBonusLevel) ChangeToBonus();
+    ResetEffects();
     playStartRunInterval = 4;
     playStartRun0Time = Time::time() - (isRevive ? 2.1f : 0.0f);
     ChangeMaxSpeed();
@@ -314,6 +322,7 @@ void Player::Update() {
                                         : (s - MaxSpeed) / 0.07f + 1);
     }
     Steer(T, ts);
+    UpdateNormalSmoke();
     if (GetAnimatorState() == PersonAnimatorState::Run &&
         Time::time() - playStartRun0Time > playStartRunInterval && GetSpeed() <= MaxSpeed &&
         isOnGround)
@@ -333,8 +342,10 @@ void Player::LateUpdate() {
     const float ts = Time::timeScale();
     if (IsAnyPointGrounded()) {
         if (body) {
+            // Back to the body's rest height, where its feet stand on the rider's origin
+            // (the body root hangs that far below the rider, so 0 would bury the legs).
             Vec3 lp = body->localPosition();
-            lp.y += (0 - lp.y) * std::min(1.0f, T * 0.15f);
+            lp.y += (personEntityPosY - lp.y) * std::min(1.0f, T * 0.15f);
             body->SetLocalPosition(lp);
             Vec3 e = body->localEulerAngles();
             float pitch = e.x > 180 ? e.x - 360 : e.x;
@@ -375,6 +386,7 @@ void Player::OnStartFalling() {
     if (!isRotateByY && levels && levels->currLevel <= 2 && plainView) flipDirection = -1;
     PlayFlipAnima();
     HideSpeedSmoke();
+    HideSpeedEffect();
     Messenger::Broadcast(ConstantVar::Messenger_OnStartFalling);
     StopSlideSounds();
     playStartRun0Time = Time::time();
@@ -440,7 +452,10 @@ void Player::OnFirstGroundTouching() {
         limit = players ? players->GetDeadAngleY() : 40.0f;
     }
     const float b = LandingAngle();
-    if (b > limit || b < -limit) Dead(false, false);
+    if (b > limit || b < -limit)
+        Dead(false, false);
+    else if (isFlip)
+        ShowDownSmoke();
 }
 
 void Player::OnGround() {
@@ -468,6 +483,8 @@ void Player::PlayerLanded() {
 void Player::OnDespawn() {
     Person::OnDespawn();
     RemoveListeners();
+    HideNormalSmoke();
+    HideSpeedSmoke();
 }
 
 void Player::Dead(bool isPool, bool isCar) {
@@ -483,6 +500,7 @@ void Player::Dead(bool isPool, bool isCar) {
     if (!(levels && levels->isEndless) && !(game && game->isDeadShowRate) &&
         (!ABTest::IsPlayerFail() || tutorial))
         world().Destroy(gameObject(), 5.0f);
+    DeadEffects();
     StopSlideSounds();
     Play(SoundsType::dead_player);
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
@@ -495,6 +513,7 @@ void Player::Complete() {
     if (GetAnimatorState() != PersonAnimatorState::StartRun)
         ChangeAnimatorState(PersonAnimatorState::Complete);
     isWin = true;
+    HideNormalSmoke();
     if (SceneGenerateManager* course = SceneGenerateManager::InstanceOrNull())
         course->ShowSuccessEffect();
     LevelManager* levels = LevelManager::InstanceOrNull();
@@ -506,6 +525,7 @@ void Player::Complete() {
     const bool isFirst = currRank == 0 || (levels && levels->isGuideLevel());
     if (PlayerManager* players = PlayerManager::InstanceOrNull()) players->PlayerCompleted(isFirst);
     if (isFirst && levels) levels->LevelUpgrade();
+    PlayCompleteEffect();
     Stop(SoundsType::bgm);
     StopSlideSounds();
     Play(SoundsType::victory);
@@ -545,6 +565,7 @@ void Player::OnTriggerEnter(engine::Collider* other) {
         case ConstantVar::Layer_Key:
             if (isDead) return;
             go->SetActive(false);
+            ShowKeyEffect(go->transform().position());
             isGetKey = true;
             Messenger::Broadcast(ConstantVar::Messenger_ShowGetKeyEffect,
                                  go->transform().position());

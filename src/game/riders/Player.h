@@ -6,6 +6,8 @@
 
 namespace game {
 
+class PersonCollider;
+
 // The rider under the player's finger. Holding skis, lifting coasts, sliding steers; in
 // the air holding spins, and every full turn is a flip that pays coins. A landing too
 // far off level is a fall. It also collects coins, diamonds and the key, dies in pools
@@ -29,6 +31,19 @@ public:
     bool isResetPlayer = false;
     bool isListening = false;
     bool isPlaySlideSound = false;  // the slide sound is running
+
+    // ---- Effects (PlayerEffects.cpp) ----
+    WeakRef<PersonCollider> personCollider;  // the pooled push collider
+    bool isShowNormalSmoke = false;
+    bool isShowSpeedSmoke = false;
+    Vec3 completeEuler{0, 135, 0};  // the body's turn at the finish
+    engine::TweenHandle completeRotateTween;
+    WeakRef<Transform> speedEffectRoot;  // designer-set: where the speed lines stream from
+    bool isLoadSpeedEffect = false;
+    WeakRef<Transform> successEffectRoot;  // designer-set: moved under the left board
+    bool isLoadSuccessEffect = false;
+    WeakRef<GameObject> speedEffect;    // the speed lines
+    WeakRef<GameObject> successEffect;  // the snow the board throws up at the finish
 
     static constexpr float playerLandingDeathAngle = 70;
     static constexpr float personEntityPosY = 0.931f;
@@ -82,11 +97,35 @@ public:
     void PlaySpeedSound() override;
     void StopSpeedSound();
 
+    // Effects.
+    void ShowSpeedSmoke() override;
+    void HideSpeedSmoke() override;
+    // The speed lines for a second, restarted when asked again.
+    void ShowSpeedEffect();
+    void HideSpeedEffect();
+    // The powder spray under the skis, as the ground and the speed allow.
+    void UpdateNormalSmoke();
+    void HideNormalSmoke();
+    // The burst of snow where the rider comes down from a jump.
+    void ShowDownSmoke();
+    // The sparkle where the key was picked.
+    void ShowKeyEffect(const Vec3& at);
+    // The body turns sideways and the board throws up snow.
+    void PlayCompleteEffect();
+
 private:
     void AddListeners();
     void RemoveListeners();
     void Steer(float T, float ts);
     void StopSlideSounds();
+    // Effects made once in Init: the push collider, speed lines and finish snow.
+    void LoadEffects();
+    void TakePersonCollider();
+    void ReturnPersonCollider();
+    // Effects of a reset: sprays and lines hidden, the finish turn undone.
+    void ResetEffects();
+    // Effects of a fall: everything hidden, the push collider back to the pool.
+    void DeadEffects();
     float DiceRange(float min, float max);
     // The rider's own dice for its spin direction and flip sounds, so a jump never
     // shifts the draws the course is built from.

@@ -13,7 +13,9 @@ void RegisterRiderComponents() {
         .Field("rayPara", &Point::rayPara)
         .Field("rayPara1", &Point::rayPara1);
     PersonFields(registry.Register<Player>("Player"))
-        .Field("sensititityPara", &Player::sensititityPara);
+        .Field("sensititityPara", &Player::sensititityPara)
+        .Field("speedEffectRoot", &Player::speedEffectRoot)
+        .Field("successEffectRoot", &Player::successEffectRoot);
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/presentation/TrailManager.h"
 #include "game/run/InputReceiver.h"
+#include "game/run/PlayerManager.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -47,9 +49,13 @@ void GameController::RestartGame() {
     // The race input surface closes and the trails despawn here, by the managers that
     // own them. The course is rebuilt from its beginning first.
     if (SceneGenerateManager* course = SceneGenerateManager::Instance()) course->ResetToBegin();
+    if (TrailManager* trails = TrailManager::Instance()) trails->DespawnAllTrail();
     CancelInvoke(this, &GameController::RestartGameMethod);
     CancelInvoke(this, &GameController::OpenInputReceiver);
     Invoke(this, &GameController::RestartGameMethod, RestartStepDelay);
+    // The course under the rider is being torn down: nothing it meets until the reset
+    // may count as a fall.
+    if (Player* player = CurrentPlayer()) player->isResetPlayer = true;
 }
 
 void GameController::RestartGameMethod() {
@@ -59,7 +65,16 @@ void GameController::RestartGameMethod() {
 }
 
 void GameController::ResetPerson() {
-    // Ranking, player rider and robots reset here, by the managers that own them.
+    // The ranking and the robots reset here too, by the managers that own them.
+    if (Player* player = CurrentPlayer()) {
+        player->ReStart();
+        player->isResetPlayer = false;
+    }
+}
+
+Player* GameController::CurrentPlayer() {
+    const PlayerManager* players = PlayerManager::InstanceOrNull();
+    return players ? players->player.Get() : nullptr;
 }
 
 void GameController::OpenInputReceiver() {

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class Player;
+
 // Starts the game, restarts a level from its beginning and holds the global switches
 // designers set on its scene object.
 class GameController : public MSingleton<GameController> {
@@ -67,6 +69,8 @@ private:
     // The race camera hides during a change of world, so the old world's last picture
     // never shows on the new one; the race camera does it here once it exists.
     void HideMainCamera();
+    // The player rider now, or nullptr before one is spawned.
+    static Player* CurrentPlayer();
 
     bool isRestarting = false;
 };

@@ -57,9 +57,11 @@ void SoundsManager::Awake() {
         soundAudioSoundList.reserve(16);
         for (int i = 0; i < kSoundsTypeCount; ++i) {
             const SoundData* data = audioDataDic[i];
-            if (!data || !data->isLoop) continue;
+            if (!data) continue;
+            clipDic[i] = ClipOf(*data);
+            if (!data->isLoop) continue;
             auto* player = gameObject()->AddComponent<engine::AudioSource>();
-            player->SetClip(ClipOf(*data));
+            player->SetClip(clipDic[i]);
             player->loop = true;
             player->SetVolume(0);
             player->SetEnabled(false);
@@ -96,11 +98,9 @@ void SoundsManager::PlaySound(SoundsType type) {
         loopAudioFadeTweenDic[i].Kill();
         // Fades run on real time: a pause screen stops the slide sound while the game
         // clock stands still.
+        // The player passes its volume field on to the sound after every frame.
         loopAudioFadeTweenDic[i] =
-            engine::Tween::To<float>(
-                this, [player] { return player->volume; },
-                [player](float v) { player->SetVolume(v); }, data.volume, data.fadeInTime)
-                .SetUpdate(true);
+            engine::Tween::To(this, &player->volume, data.volume, data.fadeInTime).SetUpdate(true);
         data.isPlaying = true;
         return;
     }
@@ -131,7 +131,7 @@ void SoundsManager::PlaySound(SoundsType type) {
     } else if (player == currFlipSound) {
         currFlipSound = nullptr;  // the flip's player now plays something else
     }
-    player->SetClip(ClipOf(data));
+    player->SetClip(clipDic[i]);
     player->loop = false;
     player->SetVolume(data.volume);
     player->Play();
@@ -146,12 +146,9 @@ void SoundsManager::StopSound(SoundsType type) {
     SoundData& data = *audioDataDic[i];
     data.isPlaying = false;
     loopAudioFadeTweenDic[i].Kill();
-    loopAudioFadeTweenDic[i] =
-        engine::Tween::To<float>(
-            this, [player] { return player->volume; }, [player](float v) { player->SetVolume(v); },
-            0.0f, data.fadeOutTime)
-            .SetUpdate(true)
-            .OnComplete([player] { player->Stop(); });
+    loopAudioFadeTweenDic[i] = engine::Tween::To(this, &player->volume, 0.0f, data.fadeOutTime)
+                                   .SetUpdate(true)
+                                   .OnComplete([player] { player->Stop(); });
 }
 
 void SoundsManager::ClickSoundOnOffBtn() {

@@ -101,6 +101,9 @@ private:
     // Points every kind at its first entry of audioDataArray.
     void IndexSoundData();
     std::shared_ptr<engine::AudioClip> ClipOf(const SoundData& data) const;
+    // Every kind's clip, loaded when the manager wakes: a sound played mid-race neither
+    // reads a file nor builds its path.
+    std::array<std::shared_ptr<engine::AudioClip>, kSoundsTypeCount> clipDic{};
 
     std::array<SoundData*, kSoundsTypeCount> audioDataDic{};
     std::array<engine::AudioSource*, kSoundsTypeCount> loopAudioSouceDic{};

@@ -210,4 +210,59 @@ TEST(ShowcaseHeadless, LoadsAndStaysWithinTheDrawBudget) {
     for (const auto& line : log.Lines()) EXPECT_LT(line.level, LogLevel::Warning) << line.text;
 }
 
+TEST_F(Renderers, FlatTrailsLieOnTheGroundAndStreaksFollowTheirMotion) {
+    GameObject* go = t.world.CreateObject("groove");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->alignment = TrailAlignment::Up;
+    trail->startWidth = trail->endWidth = 0.2f;
+    trail->minVertexDistance = 0.1f;
+    t.world.Birth(go);
+    for (int i = 0; i < 10; ++i) {
+        go->transform().SetPosition({0, 0.02f, 4 + 0.3f * static_cast<float>(i)});
+        t.Frame();
+    }
+    Draw();
+    const FrameData& f = renderer.lastFrame();
+    ASSERT_FALSE(f.dynamicVertices.empty());
+    float minX = 1e9f, maxX = -1e9f;
+    for (const DynamicVertex& v : f.dynamicVertices) {
+        EXPECT_NEAR(v.position.y, 0.02f, 1e-4f) << "flat on the snow, not turned to the camera";
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+    }
+    EXPECT_NEAR(maxX - minX, 0.2f, 1e-3f);
+
+    GameObject* fx = t.world.CreateObject("streaks");
+    fx->transform().SetPosition({0, 2, 8});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 1}};
+    ps->startSpeed = 10.0f;
+    ps->shapeAngle = 0;
+    ps->shapeRadius = 0;
+    ps->startSize = 0.1f;
+    ps->startLifetime = 5.0f;
+    ps->renderMode = ParticleRenderMode::Stretched;
+    ps->lengthScale = 1;
+    ps->velocityScale = 0.2f;
+    ps->sprite = ParticleSprite::Glint;
+    fx->transform().SetEulerAngles({0, 90, 0});  // flying along +x, across the view
+    t.world.Birth(fx);
+    trail->Clear();
+    trail->emitting = false;
+    t.Frame();
+    Draw();
+    const FrameData& g = renderer.lastFrame();
+    ASSERT_EQ(g.dynamicVertices.size(), 6u);
+    ASSERT_EQ(g.dynamicBatches.size(), 1u);
+    EXPECT_EQ(g.dynamicBatches[0].kind, DynamicKind::Glint);
+    float lo = 1e9f, hi = -1e9f;
+    for (const DynamicVertex& v : g.dynamicVertices) {
+        lo = std::min(lo, v.position.x);
+        hi = std::max(hi, v.position.x);
+    }
+    EXPECT_NEAR(hi - lo, 0.1f + 10 * 0.2f, 0.05f) << "a size plus speed x velocity scale long";
+    EXPECT_LT(std::abs(hi - ps->particles()[0].position.x), 0.05f) << "its tail behind it";
+}
+
 }  // namespace

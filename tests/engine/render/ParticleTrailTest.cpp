@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderTestWorld.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -130,6 +132,91 @@ TEST_F(Particles, SimulatesThroughTheWorldFrameAndCopiesStartEmpty) {
     float y = ps->particles()[0].position.y;
     t.Frame();
     EXPECT_EQ(ps->particles()[0].position.y, y);
+}
+
+TEST_F(Particles, KeyedCurvesFadeInAndOutAndGrow) {
+    auto* ps = Make([](ParticleSystem& p) {
+        p.startSpeed = 0.0f;
+        p.startSize = 1.0f;
+        p.colorOverLifetime = {
+            {0, Color{1, 1, 1, 0}}, {0.2f, Color{1, 1, 1, 1}}, {1, Color{1, 1, 1, 0}}};
+        p.sizeOverLifetime = {{0, 0.5f}, {1, 2.5f}};
+        p.bursts = {{0, 1}};
+    });
+    ps->Simulate(0.0001f);
+    ASSERT_EQ(ps->particleCount(), 1);
+    struct Case {
+        float age, alpha, size;
+    };
+    const Case cases[] = {{0.1f, 0.5f, 0.7f}, {0.2f, 1.0f, 0.9f}, {0.6f, 0.5f, 1.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        Particle p = ps->particles()[0];
+        p.age = c.age;
+        EXPECT_NEAR(ps->CurrentColor(p).a, c.alpha, 1e-4f);
+        EXPECT_NEAR(ps->CurrentSize(p), c.size, 1e-4f);
+    }
+}
+
+TEST_F(Particles, EmissionByDistanceSpreadsAlongThePathAndStopsWhenStanding) {
+    auto* ps = Make([](ParticleSystem& p) {
+        p.rateOverDistance = 5;
+        p.startSpeed = 0.0f;
+        p.startLifetime = 10.0f;
+        p.shapeRadius = 0;
+        p.inheritVelocity = 0.5f;
+        p.maxParticles = 500;
+    });
+    for (int i = 0; i < 30; ++i) ps->Simulate(1.0f / 60);
+    EXPECT_EQ(ps->particleCount(), 0) << "a standing emitter throws up nothing";
+    // 0.3 units a frame for 20 frames: 6 units, 30 particles, spread along the way.
+    for (int i = 1; i <= 20; ++i) {
+        ps->transform().SetPosition({0, 0, 0.3f * static_cast<float>(i)});
+        ps->Simulate(1.0f / 60);
+    }
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+    int behindNewest = 0;
+    for (const Particle& p : ps->particles()) {
+        EXPECT_NEAR(p.velocity.z, 0.5f * 18.0f, 0.05f) << "half the emitter's 18 units a second";
+        if (p.position.z < 5.7f) ++behindNewest;
+    }
+    EXPECT_GT(behindNewest, 20) << "births are not bunched at the last position";
+    // A jump far across the world is a move, not a path.
+    ps->transform().SetPosition({0, 0, 100});
+    const int before = ps->particleCount();
+    ps->Simulate(1.0f / 60);
+    EXPECT_EQ(ps->particleCount(), before);
+}
+
+TEST_F(Particles, SwitchedOnAgainItStartsAFreshCycle) {
+    auto* ps = Make([](ParticleSystem& p) {
+        p.looping = false;
+        p.bursts = {{0, 6}};
+        p.startLifetime = 5.0f;
+    });
+    t.Frame();
+    ASSERT_EQ(ps->particleCount(), 6);
+    for (int i = 0; i < 70; ++i) t.Frame();
+    EXPECT_EQ(ps->particleCount(), 6) << "one burst per cycle";
+    ps->gameObject()->SetActive(false);
+    ps->gameObject()->SetActive(true);
+    EXPECT_EQ(ps->particleCount(), 0) << "nothing left from the last use";
+    t.Frame();
+    EXPECT_EQ(ps->particleCount(), 6) << "a pooled effect plays again when taken";
+}
+
+TEST_F(Particles, ARimOnlyConeEmitsOnItsEdge) {
+    auto* ps = Make([](ParticleSystem& p) {
+        p.shapeRadius = 2;
+        p.shapeRadiusThickness = 0;
+        p.shapeAngle = 0;
+        p.startSpeed = 0.0f;
+        p.bursts = {{0, 20}};
+    });
+    ps->Simulate(0.0001f);
+    ASSERT_EQ(ps->particleCount(), 20);
+    for (const Particle& p : ps->particles())
+        EXPECT_NEAR(std::hypot(p.position.x, p.position.y), 2.0f, 1e-3f);
 }
 
 struct Trails : ::testing::Test {

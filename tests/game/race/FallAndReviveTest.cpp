@@ -1,0 +1,161 @@
+// A steep landing in the real race is a fall, and what follows it: the failure flow on
+// a normal level with the player-fail switch, the immediate revive without it and
+// always on the tutorial. Revived riders stand on free road and ride on.
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "game/presentation/MainCamera.h"
+#include "game/race/RaceFixture.h"
+#include "game/run/LevelManager.h"
+
+namespace race_test {
+namespace {
+
+using game::MainCamera;
+using game::PersonAnimatorState;
+
+enum class After {
+    FailureFlow,  // camera to the revive spot, then the failure screen's revive
+    Revive,       // the immediate revive
+    RateDialog,   // the rating dialog first, whose closing revives
+};
+
+struct FallCase {
+    const char* name;
+    int level;
+    std::vector<std::pair<std::string, std::string>> sets;
+    After after;
+};
+
+// Races until the forced steep landing has felled the rider; the fallen rider.
+Player* RaceToFall(Race& race) {
+    race.game.Seconds(0.5f);
+    race.ForceSteepLanding();
+    race.Drive(21);
+    Player* fallen = nullptr;
+    const bool fell = race.Until(
+        [&] {
+            Player* p = race.player();
+            if (p && p->isDead) fallen = p;
+            return fallen != nullptr;
+        },
+        60);
+    race.beforeUpdate = nullptr;
+    race.StopDriving();
+    EXPECT_TRUE(fell) << "the rider never landed steeply";
+    return fallen;
+}
+
+// A revived rider stands on free road and rides on once a finger is down again.
+void ExpectRidesOnFromFreeRoad(Race& race, Player* revived, int mask) {
+    ASSERT_NE(revived, nullptr);
+    const float z0 = revived->transform().position().z;
+    EXPECT_FLOAT_EQ(revived->transform().position().x, 0);
+    EXPECT_TRUE(Race::BoxClear(z0, mask)) << "revived at z " << z0 << " on something";
+    EXPECT_FALSE(revived->isDead);
+    EXPECT_TRUE(race.Until([&] { return revived->IsPointsGrounded(); }, 1.0f))
+        << "the revived rider never stood on the snow";
+    EXPECT_TRUE(Race::OnRoad(*revived)) << "not on road at z " << z0;
+    race.Drive(5);
+    race.game.Seconds(4);
+    EXPECT_EQ(race.player(), revived);
+    EXPECT_GT(revived->transform().position().z, z0 + 10) << "the revived rider did not ride on";
+}
+
+TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRevive) {
+    const std::vector<FallCase> cases = {
+        {"normal level, player-fail on", 1, {{"ABTest.IsPlayerFail", "true"}}, After::FailureFlow},
+        {"normal level, player-fail off", 1, {{"ABTest.IsPlayerFail", "false"}}, After::Revive},
+        {"tutorial, player-fail on", 0, {{"ABTest.IsPlayerFail", "true"}}, After::Revive},
+        {"normal level, player-fail off, rate on death",
+         1,
+         {{"ABTest.IsPlayerFail", "false"}, {"GameController.isDeadShowRate", "true"}},
+         After::RateDialog},
+    };
+    for (const FallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Race race(std::string("fall-") + std::to_string(&c - cases.data()), c.level, c.sets);
+        BusLog bus;
+        PlayerManager* players = PlayerManager::Instance();
+        MainCamera* rig = MainCamera::Instance();
+        ASSERT_TRUE(players && rig);
+        Player* fallen = RaceToFall(race);
+        ASSERT_NE(fallen, nullptr);
+        EXPECT_GE(fallen->transform().position().z, 10);
+        // The fall is told once, right after the take-off and with no landing between.
+        const std::vector<std::string> tail = bus.FromLast("Messenger_OnStartFalling");
+        ASSERT_FALSE(tail.empty());
+        EXPECT_EQ(bus.Count("Messenger_Dead"), 1);
+        EXPECT_EQ(
+            std::vector<std::string>(tail.begin(), tail.begin() + std::min<size_t>(2, tail.size())),
+            (std::vector<std::string>{"Messenger_OnStartFalling", "Messenger_Dead"}));
+        ASSERT_NE(fallen->personEntityStr.Get(), nullptr);
+        EXPECT_TRUE(fallen->personEntityStr.Get()->isRagdoll) << "a fall tumbles the body";
+        EXPECT_FALSE(fallen->isPointerDown);
+        const engine::WeakRef<Player> fallenRef(fallen);
+
+        if (c.after == After::RateDialog) {
+            // The rating dialog stands between the fall and the revive; the fallen rider
+            // stays where it fell.
+            race.game.Seconds(6);
+            EXPECT_FALSE(players->isRevive);
+            EXPECT_EQ(race.player(), fallen);
+            EXPECT_TRUE(fallenRef);
+            players->AfterRate();  // the dialog closed
+            EXPECT_TRUE(players->isRevive);
+        }
+        if (c.after == After::FailureFlow) {
+            // No revive by itself: the camera glides to the revive spot and waits there
+            // for the failure screen's revive.
+            EXPECT_FALSE(players->isRevive);
+            const float reviveZ = players->revivePos.z;
+            EXPECT_TRUE(Race::BoxClear(reviveZ - 5, PlayerManager::kFailReviveMask));
+            race.game.Seconds(3);
+            EXPECT_EQ(race.player(), fallen) << "the failure flow revived by itself";
+            EXPECT_FALSE(rig->isFollowPlayer);
+            EXPECT_NEAR(rig->GetPosZ(), reviveZ, 1e-3f);
+            EXPECT_EQ(bus.Count("Messenger_Revive"), 0);
+
+            // The failure screen's revive video watched to the end.
+            players->ReviveAfterFail();
+            EXPECT_TRUE(players->isRevive);
+            race.game.Seconds(0.15f);
+            Player* revived = race.player();
+            ASSERT_NE(revived, fallen);
+            ASSERT_NE(revived, nullptr);
+            EXPECT_NEAR(revived->transform().position().z, reviveZ, 1e-3f);
+            EXPECT_EQ(revived->GetAnimatorState(), PersonAnimatorState::Ready)
+                << "after the failure screen the rider waits for a press";
+            EXPECT_FALSE(revived->isMove);
+            EXPECT_TRUE(rig->isFollowPlayer);
+            race.game.Seconds(1);
+            EXPECT_FALSE(players->isRevive);
+            ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kFailReviveMask);
+            EXPECT_TRUE(fallenRef) << "the failure screen, not the rider, clears the fallen";
+        } else {
+            EXPECT_TRUE(players->isRevive);
+            // 0.1 s to the revive, 1 s of camera move, then the new rider.
+            Player* revived = nullptr;
+            ASSERT_TRUE(race.Until(
+                [&] {
+                    revived = race.player();
+                    return revived && revived != fallen;
+                },
+                2));
+            EXPECT_EQ(revived->GetAnimatorState(), PersonAnimatorState::Run)
+                << "the revived rider carries on at once";
+            EXPECT_FALSE(revived->isStartState) << "a revived rider can fall again";
+            EXPECT_NEAR(rig->GetPosZ(), revived->transform().position().z + 5, 0.5f);
+            race.game.Seconds(0.2f);
+            EXPECT_FALSE(players->isRevive);
+            ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kReviveMask);
+            if (c.after == After::Revive) {
+                EXPECT_FALSE(fallenRef) << "the fallen rider is gone 5 s after its fall";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace race_test
