@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/InputReceiver.h"
+#include "game/screens/ButtonSound.h"
 #include "game/screens/CommonUI.h"
 #include "game/screens/DiamondAnima.h"
 #include "game/screens/DiamondAnimaPool.h"
@@ -123,7 +124,11 @@ void RegisterScreenComponents() {
         .Field("resumeBtn", &QuitUI::resumeBtn);
     RegisterScreen<RateUI>("RateUI")
         .Field("windows", &RateUI::windows)
-        .Field("window", &RateUI::window);
+        .Field("window", &RateUI::window)
+        .Field("likeBtn", &RateUI::likeBtn)
+        .Field("submitBtn", &RateUI::submitBtn)
+        .Field("closeBtn", &RateUI::closeBtn);
+    registry.Register<ButtonSound>("ButtonSound");
     RegisterScreen<GameUI>("GameUI");
     registry.Register<UIWidgetFit>("UIWidgetFit")
         .Field("uiWidget", &UIWidgetFit::uiWidget)
