@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonMath.h"
+#include "engine/ui/UITexture.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/InputReceiver.h"
+#include "game/screens/ArrowAnimation.h"
 #include "game/screens/ButtonSound.h"
 #include "game/screens/CommonUI.h"
 #include "game/screens/DiamondAnima.h"
@@ -129,6 +132,10 @@ void RegisterScreenComponents() {
         .Field("submitBtn", &RateUI::submitBtn)
         .Field("closeBtn", &RateUI::closeBtn);
     registry.Register<ButtonSound>("ButtonSound");
+    registry.Register<ArrowAnimation>("ArrowAnimation")
+        .Field("mat", &ArrowAnimation::mat)
+        .Field("changeTime", &ArrowAnimation::changeTime)
+        .Field("arr", &ArrowAnimation::arr);
     RegisterScreen<GameUI>("GameUI");
     registry.Register<UIWidgetFit>("UIWidgetFit")
         .Field("uiWidget", &UIWidgetFit::uiWidget)

@@ -1,5 +1,7 @@
 #include "game/screens/ScreenWidgets.h"
 
+#include <algorithm>
+
 #include "engine/tween/Tween.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -17,13 +19,28 @@ engine::UIWidget* WidgetOf(GameObject* go) {
 }  // namespace
 
 void SetProgressValue(GameObject* go, float value) {
-    // A progress bar's fill is a filled sprite on the bar or on its child "Fill".
+    // A progress bar's fill is a filled sprite on the bar or its child "Fill" (cut to the
+    // value), or a sliced "Fill" pinned at the bar's left end that grows with the value,
+    // never narrower than its rounded caps while anything shows.
     if (!go) return;
     auto* sprite = go->GetComponent<engine::UISprite>();
-    if (!sprite || sprite->type != engine::UISpriteType::Filled)
-        if (Transform* fill = go->transform().Find("Fill"))
-            sprite = fill->gameObject()->GetComponent<engine::UISprite>();
-    if (sprite) sprite->fillAmount = value;
+    if (sprite && sprite->type == engine::UISpriteType::Filled) {
+        sprite->fillAmount = value;
+        return;
+    }
+    Transform* fill = go->transform().Find("Fill");
+    sprite = fill ? fill->gameObject()->GetComponent<engine::UISprite>() : nullptr;
+    if (!sprite) return;
+    if (sprite->type == engine::UISpriteType::Filled) {
+        sprite->fillAmount = value;
+        return;
+    }
+    auto* bar = go->GetComponent<engine::UIWidget>();
+    const float inset = 2 * fill->localPosition().x;
+    const float full = bar ? bar->width() - inset : sprite->width();
+    const float caps = sprite->height();
+    if (sprite->enabled() != (value > 0)) sprite->SetEnabled(value > 0);
+    sprite->SetWidth(std::max(caps, full * value));
 }
 
 void SetLabelText(GameObject* go, std::string_view text) {
