@@ -23,6 +23,7 @@
 #include "game/screens/PauseUI.h"
 #include "game/screens/QuitUI.h"
 #include "game/screens/RateUI.h"
+#include "game/screens/UIFlowLightCtl.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIWidgetFit.h"
 
@@ -132,6 +133,13 @@ void RegisterScreenComponents() {
         .Field("submitBtn", &RateUI::submitBtn)
         .Field("closeBtn", &RateUI::closeBtn);
     registry.Register<ButtonSound>("ButtonSound");
+    registry.Register<UIFlowLightCtl>("UIFlowLightCtl")
+        .Field("ShareGroup", &UIFlowLightCtl::ShareGroup)
+        .Field("mPower", &UIFlowLightCtl::mPower)
+        .Field("startUV", &UIFlowLightCtl::startUV)
+        .Field("endUV", &UIFlowLightCtl::endUV)
+        .Field("curve", &UIFlowLightCtl::curve)
+        .Field("isDoScale", &UIFlowLightCtl::isDoScale);
     registry.Register<ArrowAnimation>("ArrowAnimation")
         .Field("mat", &ArrowAnimation::mat)
         .Field("changeTime", &ArrowAnimation::changeTime)

@@ -3,10 +3,12 @@
 #include "ScreenStackFixture.h"
 
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "engine/ui/UIThresholdTexture.h"
 #include "engine/ui/UIWidget.h"
 #include "game/screens/DiamondAnima.h"
 #include "game/screens/DiamondAnimaPool.h"
+#include "game/screens/UIFlowLightCtl.h"
 
 namespace testing_screens {
 
@@ -232,6 +234,56 @@ TEST_F(Flyers, PooledFlightsReportByIdAndTheEndComesOnlyAfterAll) {
     EXPECT_EQ(finishes, 1);
     EXPECT_TRUE(pool->flipList.empty());
     EXPECT_EQ(pool->flipItemDespawnList.size(), 16u) << "every icon came back";
+}
+
+}  // namespace testing_screens
+
+namespace testing_screens {
+
+struct FlowLight : ScreenStackFixture {
+    game::UIFlowLightCtl* Button(const char* name, int group) {
+        engine::GameObject* go = world->CreateObject(name);
+        go->AddComponent<engine::UISprite>()->size = {300, 100};
+        auto* light = go->AddComponent<game::UIFlowLightCtl>();
+        light->ShareGroup = group;
+        world->Birth(go);
+        return light;
+    }
+};
+
+TEST_F(FlowLight, ALightSweepsThenRestsAndButtonsOfAGroupShareOneMaterial) {
+    Build({});
+    ui->buttonLightTime = 1;
+    ui->buttonLightMoveDelay1 = 0.5f;
+    ui->buttonLightMoveDelay2 = 2;
+    game::UIFlowLightCtl* a = Button("A", 0);
+    game::UIFlowLightCtl* b = Button("B", 0);
+    game::UIFlowLightCtl* own = Button("Own", -1);
+    EXPECT_EQ(a->picMat, b->picMat);
+    EXPECT_NE(a->picMat, own->picMat);
+    EXPECT_EQ(ui->FlowLightUsers(0), 2);
+    Frame();
+    Seconds(0.5f);
+    EXPECT_GT(a->powerVal, 0) << "mid-sweep the light shines";
+    EXPECT_NEAR(a->mUvAdd, -0.3f + 0.77f * 0.5f, 0.03f);
+    Seconds(0.75f);
+    EXPECT_FLOAT_EQ(a->powerVal, 0) << "resting after the sweep";
+    Seconds(0.3f);
+    EXPECT_EQ(a->moveIndex, 1) << "the second phase began after the first rest";
+    EXPECT_LT(a->moveTimer, 0.2f);
+
+    world->Destroy(b->gameObject());
+    EXPECT_EQ(ui->FlowLightUsers(0), 1) << "the material stays for the other button";
+    a->StopFlow();
+    EXPECT_FLOAT_EQ(a->picMat->GetFloat(game::UIFlowLightCtl::OffsetProperty), -0.3f);
+    EXPECT_FLOAT_EQ(a->picMat->GetFloat(game::UIFlowLightCtl::PowerProperty), 0);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(a->mUvAdd, -0.3f) << "stopped";
+    a->PlayFlow();
+    Seconds(0.5f);
+    EXPECT_GT(a->powerVal, 0);
+    world->Destroy(a->gameObject());
+    EXPECT_EQ(ui->FlowLightUsers(0), 0);
 }
 
 }  // namespace testing_screens

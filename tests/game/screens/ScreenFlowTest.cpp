@@ -260,4 +260,15 @@ TEST(SmallDialogs, TheQuitDialogResumesOrQuitsTheGame) {
     EXPECT_TRUE(game.harness.app->quitRequested());
 }
 
+TEST(FailureFlow, TheFailureScreenIsAskedOfTheStackOnceTheCameraHasMoved) {
+    Game game(NormalLevelSaves("screens-fail"), {{"ABTest.IsPlayerFail", "true"}});
+    StartRun(game);
+    engine::LogCapture log;
+    game::PlayerManager::Instance()->DeadMethod();
+    EXPECT_FALSE(log.Contains("UIType.FailUI")) << "not before the camera has moved";
+    game.Frames(180);
+    // The failure screen is later work: today the stack logs the kind it cannot find.
+    EXPECT_EQ(log.Count("UIManager : no screen registered for UIType.FailUI"), 1);
+}
+
 }  // namespace
