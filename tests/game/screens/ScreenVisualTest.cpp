@@ -20,6 +20,7 @@
 #include "game/GameComponents.h"
 #include "game/GameHarness.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/screens/CommonUI.h"
 #include "game/screens/FakeLoadingUI.h"
 #include "game/screens/PauseUI.h"
 #include "game/screens/UIManager.h"
@@ -229,6 +230,36 @@ TEST_P(ScreensVisual, ThePauseDialogDimsTheRaceAndShowsItsTitleAndButtons) {
     EXPECT_FALSE(Overlap(home, cont));
     EXPECT_FALSE(Overlap(title, home));
     ExpectAllOnScreen(pause->gameObject(), "pause");
+}
+
+TEST(ScreensVisualCover, TheFreezingCoverGrowsInFromTheEdgesAndThenCoversTheScreen) {
+    PD_REQUIRE_DISPLAY_OR_SKIP();
+    WindowGame game(testing_game::FreshDataDir("screens-visual-cover"), 720, 1280);
+    ASSERT_TRUE(game.ok);
+    for (int i = 0; i < 600 && game.app->world().activeSceneName() != "SnowScene"; ++i)
+        game.Frames(1);
+    game.Frames(10);
+    game::CommonUI* cover = game::UIManager::Instance()->commonUI.Get();
+    ASSERT_NE(cover, nullptr);
+    int covered = 0;
+    cover->DoTransAnimation([&] { ++covered; }, nullptr, false);
+    auto runFor = [&](double seconds) {
+        const double until = game.app->world().clock().unscaledTime + seconds;
+        while (game.app->world().clock().unscaledTime < until) game.Frames(1);
+    };
+    auto icy = [](const uint8_t* c) { return c[2] > 200 && c[1] > 190 && c[0] > 160; };
+    runFor(1.3);
+    Picture partly;
+    ASSERT_TRUE(game.Save("cover-partly-720x1280.png", partly));
+    const engine::Rect edge{0, 0, 720, 40};
+    const engine::Rect middle{260, 540, 200, 200};
+    EXPECT_GT(Share(partly, edge, icy), 0.7f) << "the frost starts at the edges";
+    EXPECT_LT(Share(partly, middle, icy), 0.5f) << "the middle still shows the game";
+    runFor(1.75);
+    EXPECT_EQ(covered, 1);
+    Picture full;
+    ASSERT_TRUE(game.Save("cover-full-720x1280.png", full));
+    EXPECT_GT(Share(full, {0, 0, 720, 1280}, icy), 0.95f) << "covered when the screens change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensVisual, testing::ValuesIn(kSizes),
