@@ -43,9 +43,10 @@ std::shared_ptr<engine::Texture> FrostPattern::Make(int size, uint32_t seed) {
             const float mask = std::clamp(1.0f - 0.82f * inward - 0.3f * (n - 0.5f), 0.02f, 1.0f);
             // Crystal streaks: thin bright lines along two slants, broken by the noise.
             const float streak =
-                std::pow(std::abs(std::sin((u * 7 + v * 3 + n * 2.5f) * 6.2831f)), 24.0f) +
-                std::pow(std::abs(std::sin((u * 3 - v * 8 + n * 2.0f) * 6.2831f)), 24.0f);
-            const float light = std::clamp(0.78f + 0.16f * n + 0.35f * streak, 0.0f, 1.0f);
+                std::pow(std::abs(std::sin((u * 11 + v * 4 + n * 1.5f) * 6.2831f)), 90.0f) +
+                std::pow(std::abs(std::sin((u * 4 - v * 12 + n * 1.2f) * 6.2831f)), 90.0f) +
+                0.6f * std::pow(std::abs(std::sin((u * 17 + v * 15 + n * 0.8f) * 6.2831f)), 120.0f);
+            const float light = std::clamp(0.86f + 0.12f * n + 0.4f * streak, 0.0f, 1.0f);
             uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) +
                                 static_cast<size_t>(x)) *
                                4];
