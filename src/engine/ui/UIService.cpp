@@ -171,12 +171,11 @@ void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
         w->visible_ = w->enabled() && !clippedAway;
         if (w->enabled()) drawOrder_.emplace_back(w);
     } else {
-        // A plain group: its children anchor to the parent's rectangle seen from here.
-        const float sx = ls.x != 0 ? ls.x : 1, sy = ls.y != 0 ? ls.y : 1;
+        // A plain group: its children anchor to the parent's rectangle, carried along
+        // by the group's own move and scale (so moving the group moves them all).
         f.origin = parent.origin + parent.scale * Vec2(lp.x, lp.y);
         f.scale = parent.scale * Vec2(ls.x, ls.y);
-        f.rect = {(parent.rect.x - lp.x) / sx, (parent.rect.y - lp.y) / sy, parent.rect.width / sx,
-                  parent.rect.height / sy};
+        f.rect = parent.rect;
         f.alpha = parent.alpha;
         f.clip = parent.clip;
         f.clipped = parent.clipped;

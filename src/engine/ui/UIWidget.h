@@ -22,9 +22,9 @@ class UIRoot;
 // `size` is added to the span (a full-screen panel: anchors (0,0)-(1,1), size (0,0); the
 // same with a 20-unit margin: size (-40,-40)). The object's local position (x, y) moves
 // the widget's `pivot` from that anchored place; the local scale scales it and its
-// children about the pivot. A parent object without a widget passes its parent's
-// rectangle through (moved and scaled by its transform), so plain groups can hold
-// stretched children. Rotation is not drawn.
+// children about the pivot. A parent object without a widget is a plain group: its
+// children anchor to the rectangle above it as if the group were not there, and then
+// move and scale with the group. Rotation is not drawn.
 //
 // Drawing: parents before children; siblings in order of `depth` (higher on top), then
 // of their order under the parent. Alpha multiplies down the tree; `color` tints this

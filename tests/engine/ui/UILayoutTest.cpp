@@ -70,7 +70,7 @@ TEST(UILayout, ChildrenAnchorToTheirParentAndFollowItsScale) {
     ExpectRect(badge->worldRect(), 0, 105, 20, 20);
 }
 
-TEST(UILayout, AGroupWithoutAWidgetPassesItsParentsRectangleThrough) {
+TEST(UILayout, AGroupWithoutAWidgetCarriesItsChildrenAlong) {
     UITestWorld t;
     GameObject* group = t.world.NewGameObject("group", &t.root->transform());
     group->transform().SetLocalPosition({50, 0, 0});
@@ -78,8 +78,11 @@ TEST(UILayout, AGroupWithoutAWidgetPassesItsParentsRectangleThrough) {
     fill->anchorMin = {0, 0};
     fill->anchorMax = {1, 1};
     t.Layout();
-    // Still the whole screen: the group moved its origin, not the rectangle.
-    ExpectRect(fill->worldRect(), -360, -640, 720, 1280);
+    // The whole screen's rectangle, moved with the group.
+    ExpectRect(fill->worldRect(), -310, -640, 720, 1280);
+    group->transform().SetLocalScale({0.5f, 0.5f, 1});
+    t.Layout();
+    ExpectRect(fill->worldRect(), 50 - 180, -320, 360, 640);
 }
 
 TEST(UILayout, SetWidthOfAStretchedWidgetKeepsItsAnchors) {
