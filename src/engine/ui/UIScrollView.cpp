@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/matrix.hpp>
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -89,13 +90,14 @@ Vec2 UIScrollView::Axis(Vec2 v) const {
 }
 
 Vec2 UIScrollView::ToContentLocal(Vec2 rootDelta) const {
-    // The content's parent is this object: its scale turns root units into the
+    // The content's parent is this object: its map turns root units into the
     // content's local units.
-    Vec2 s{1, 1};
-    if (UIWidget* w = View()) s = w->worldScale();
-    if (s.x == 0) s.x = 1;
-    if (s.y == 0) s.y = 1;
-    return rootDelta / s;
+    UIWidget* w = View();
+    if (!w) return rootDelta;
+    const glm::mat2& m = w->worldMatrix();
+    float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    if (std::abs(det) < 1e-12f) return rootDelta;
+    return glm::inverse(m) * rootDelta;
 }
 
 Vec2 UIScrollView::scroll() const {

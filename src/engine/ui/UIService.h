@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat2x2.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderTypes.h"
@@ -104,7 +106,7 @@ public:
 private:
     struct Frame {
         Vec2 origin{0, 0};  // root units of the local origin
-        Vec2 scale{1, 1};   // root units per local unit
+        glm::mat2 m{1.0f};  // root units per local unit (scale and turn)
         Rect rect{};        // the rectangle children anchor to, local units
         float alpha = 1;
         Rect clip{};

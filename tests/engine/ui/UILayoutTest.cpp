@@ -134,3 +134,39 @@ TEST(UILayout, AWidgetCanFollowAScreenPoint) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UILayoutTurned, ATurnedWidgetDrawsItsCornersAndIsTouchedOnlyOnItsShape) {
+    UITestWorld t;
+    UISprite* bar = t.Add<UISprite>("bar", nullptr, {400, 40});
+    bar->raycastTarget = true;
+    bar->transform().SetLocalEulerAngles({0, 0, 90});
+    t.Layout();
+    // Upright now: 40 wide, 400 high.
+    ExpectRect(bar->worldRect(), -20, -200, 40, 400);
+    const auto& quads = t.Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_TRUE(quads[0].hasCorners);
+    // The picture's lower-left corner went to the lower right (a quarter turn left).
+    Vec2 lowerLeft = t.root->PixelToUnits(quads[0].corners[0]);
+    EXPECT_NEAR(lowerLeft.x, 20, 0.01f);
+    EXPECT_NEAR(lowerLeft.y, -200, 0.01f);
+
+    // At 45 degrees the box round it is big, but only the bar itself takes touches.
+    bar->transform().SetLocalEulerAngles({0, 0, 45});
+    t.Layout();
+    EXPECT_EQ(t.ui.HitTest(t.root->UnitsToPixel({100, 100})), bar);
+    EXPECT_EQ(t.ui.HitTest(t.root->UnitsToPixel({100, -100})), nullptr);
+    // A child turns with it.
+    UIWidget* tip = t.Add("tip", &bar->transform(), {10, 10});
+    tip->transform().SetLocalPosition({200, 0, 0});
+    t.Layout();
+    Rect r = tip->worldRect();
+    EXPECT_NEAR(r.x + r.width / 2, 200 * 0.70710678f, 0.01f);
+    EXPECT_NEAR(r.y + r.height / 2, 200 * 0.70710678f, 0.01f);
+}
+
+}  // namespace
+}  // namespace engine::test
