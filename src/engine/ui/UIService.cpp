@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/trigonometric.hpp>
 
+#include "engine/content/ResourceService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Service.h"
@@ -430,6 +431,12 @@ std::shared_ptr<Texture> UIService::FindTexture(std::string_view path) {
     std::string key(path);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
+    if (!ResourceService::IsSafePath(key)) {
+        // Pictures come from the content folder only.
+        Debug::LogError("UI: texture path " + key + " leaves the content folder; not loaded");
+        textures_.emplace(std::move(key), nullptr);
+        return nullptr;
+    }
     auto tex = Texture::FromFile((contentRoot_ / key).string());
     textures_.emplace(std::move(key), tex);
     return tex;

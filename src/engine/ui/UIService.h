@@ -95,7 +95,8 @@ public:
     UIAtlas* FindAtlas(std::string_view name);
     // Puts an atlas made in memory under its name (tests, tools).
     void AddAtlas(std::unique_ptr<UIAtlas> atlas);
-    // A texture by content path (relative to the content root), read on first draw.
+    // A texture by content path (relative to the content root), read on first draw;
+    // nullptr (logged once) for a path that would leave the content folder.
     std::shared_ptr<Texture> FindTexture(std::string_view path);
 
     // Roots register themselves while enabled.

@@ -65,3 +65,27 @@ TEST(UIEvents, ATextureWidgetDrawsItsPictureOverItsRectangle) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UIResources, TexturesComeOnlyFromTheContentFolder) {
+    UITestWorld t;
+    EXPECT_EQ(t.ui.FindTexture("../secret.png"), nullptr);
+    EXPECT_EQ(t.ui.FindTexture("/etc/passwd"), nullptr);
+    EXPECT_NE(t.ui.FindTexture("ui/cards/snow.png"),
+              nullptr);  // read (or shown magenta) on first draw
+    // A missing atlas or font is reported and draws nothing, without crashing.
+    EXPECT_EQ(t.ui.FindAtlas("NoSuchAtlas"), nullptr);
+    EXPECT_EQ(t.ui.FindFont("NoSuchFont"), nullptr);
+    auto* s = t.Add<UISprite>("s", nullptr, {10, 10});
+    s->atlas = "NoSuchAtlas";
+    s->spriteName = "x";
+    auto* l = t.Add<UILabel>("l", nullptr, {10, 10});
+    l->font = "NoSuchFont";
+    l->SetText("hi");
+    EXPECT_TRUE(t.Draw().empty());
+}
+
+}  // namespace
+}  // namespace engine::test
