@@ -25,6 +25,8 @@ public:
     TextAlignment alignment = TextAlignment::Center;
     TextVerticalAlignment verticalAlignment = TextVerticalAlignment::Middle;
     UILabelOverflow overflow = UILabelOverflow::ShrinkContent;
+    // 1: one line that shrinks to fit the width (titles, numbers); 0: as many as needed.
+    int maxLines = 0;
     float spacingX = 0, spacingY = 0;
     // Outline reach in units (0: none) and its colour.
     float outlineWidth = 0;
@@ -50,11 +52,24 @@ private:
     void Relayout() const;
     mutable TextLayout layout_;
     mutable std::string laidText_;
-    mutable const UIFont* laidFont_ = nullptr;
+    // The font the text was laid out with; a copy lays out afresh (it may be drawn by
+    // another service).
+    struct FontRef {
+        const UIFont* font = nullptr;
+        FontRef() = default;
+        FontRef(const FontRef&) {}
+        FontRef& operator=(const FontRef&) {
+            font = nullptr;
+            return *this;
+        }
+    };
+    mutable FontRef laidFont_;
     mutable float laidFontSize_ = -1, laidWidth_ = -1, laidHeight_ = -1, laidSpacingX_ = 0,
                   laidSpacingY_ = 0;
     mutable TextAlignment laidAlignment_ = TextAlignment::Left;
     mutable UILabelOverflow laidOverflow_ = UILabelOverflow::ShrinkContent;
+    mutable int laidMaxLines_ = 0;
+    mutable float laidWrap_ = 0;  // the width lines were wrapped at (0: not wrapped)
     mutable bool laid_ = false;
 };
 

@@ -12,7 +12,8 @@ struct UIAtlasSprite;
 enum class UISpriteType : uint8_t {
     Simple,  // the picture stretched over the rectangle
     Sliced,  // nine parts: corners keep their size, edges and middle stretch
-    Filled,  // only `fillAmount` of it, cut along `fillDirection` (progress bars)
+    Filled,  // only `fillAmount` of it, cut along `fillDirection` (progress bars); a
+             // sprite with borders is drawn sliced and then cut, so bars keep their ends
     Tiled,   // repeated at its own size
 };
 enum class UIFillDirection : uint8_t { Horizontal, Vertical };
@@ -41,10 +42,21 @@ public:
 
 private:
     void Resolve() const;
-    mutable const UIAtlas* resolvedAtlas_ = nullptr;
-    mutable const UIAtlasSprite* resolved_ = nullptr;
-    mutable std::string resolvedAtlasName_, resolvedName_;
-    mutable bool resolvedOnce_ = false;
+    // Nine-part drawing of `r`, keeping only what lies inside `keep`.
+    void FillSliced(UIDrawContext& ctx, Rect r, Rect keep);
+    // What the names resolved to in the UI service; a copy resolves afresh (it may be
+    // drawn by another service).
+    struct Cache {
+        const UIAtlas* atlas = nullptr;
+        const UIAtlasSprite* sprite = nullptr;
+        std::string atlasName, name;
+        bool done = false;
+        Cache() = default;
+        Cache(const Cache&) {}
+        Cache& operator=(const Cache&) { return *this = Cache(); }
+        Cache& operator=(Cache&&) = default;
+    };
+    mutable Cache cache_;
 };
 
 }  // namespace engine
