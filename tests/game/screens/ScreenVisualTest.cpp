@@ -228,6 +228,11 @@ TEST_P(ScreensVisual, ThePauseDialogDimsTheRaceAndShowsItsTitleAndButtons) {
     auto dim = [](const uint8_t* c) { return c[0] < 90 && c[1] < 110 && c[2] < 150; };
     EXPECT_GT(Share(p, below, dim), 0.9f);
     EXPECT_FALSE(Overlap(home, cont));
+    for (game::GameObject* button : {pause->resumeBtn.Get(), pause->continueBtn.Get()}) {
+        const engine::Rect icon = PixelRect(button->transform().Find("Icon")->gameObject());
+        const engine::Rect words = PixelRect(button->transform().Find("Label")->gameObject());
+        EXPECT_FALSE(Overlap(icon, words)) << button->name() << ": icon and words apart";
+    }
     EXPECT_FALSE(Overlap(title, home));
     ExpectAllOnScreen(pause->gameObject(), "pause");
 }
