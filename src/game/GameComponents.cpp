@@ -8,6 +8,7 @@
 #include "game/riders/OutfitComponents.h"
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
+#include "game/screens/ScreenComponents.h"
 #include "game/services/ServiceComponents.h"
 
 namespace game {
@@ -21,5 +22,6 @@ void RegisterGameComponents() {
     RegisterBodyComponents();
     RegisterOutfitComponents();
     RegisterServiceComponents();
+    RegisterScreenComponents();
 }
 }  // namespace game
