@@ -30,7 +30,7 @@ struct FallCase {
 
 // Races until the forced steep landing has felled the rider; the fallen rider.
 Player* RaceToFall(Race& race) {
-    race.game.Seconds(0.5f);
+    race.Seconds(0.5f);
     race.ForceSteepLanding();
     race.Drive(21);
     Player* fallen = nullptr;
@@ -58,7 +58,7 @@ void ExpectRidesOnFromFreeRoad(Race& race, Player* revived, int mask) {
         << "the revived rider never stood on the snow";
     EXPECT_TRUE(Race::OnRoad(*revived)) << "not on road at z " << z0;
     race.Drive(5);
-    race.game.Seconds(4);
+    race.Seconds(4);
     EXPECT_EQ(race.player(), revived);
     EXPECT_GT(revived->transform().position().z, z0 + 10) << "the revived rider did not ride on";
 }
@@ -98,7 +98,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         if (c.after == After::RateDialog) {
             // The rating dialog stands between the fall and the revive; the fallen rider
             // stays where it fell.
-            race.game.Seconds(6);
+            race.Seconds(6);
             EXPECT_FALSE(players->isRevive);
             EXPECT_EQ(race.player(), fallen);
             EXPECT_TRUE(fallenRef);
@@ -111,7 +111,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             EXPECT_FALSE(players->isRevive);
             const float reviveZ = players->revivePos.z;
             EXPECT_TRUE(Race::BoxClear(reviveZ - 5, PlayerManager::kFailReviveMask));
-            race.game.Seconds(3);
+            race.Seconds(3);
             EXPECT_EQ(race.player(), fallen) << "the failure flow revived by itself";
             EXPECT_FALSE(rig->isFollowPlayer);
             EXPECT_NEAR(rig->GetPosZ(), reviveZ, 1e-3f);
@@ -120,7 +120,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             // The failure screen's revive video watched to the end.
             players->ReviveAfterFail();
             EXPECT_TRUE(players->isRevive);
-            race.game.Seconds(0.15f);
+            race.Seconds(0.15f);
             Player* revived = race.player();
             ASSERT_NE(revived, fallen);
             ASSERT_NE(revived, nullptr);
@@ -129,7 +129,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
                 << "after the failure screen the rider waits for a press";
             EXPECT_FALSE(revived->isMove);
             EXPECT_TRUE(rig->isFollowPlayer);
-            race.game.Seconds(1);
+            race.Seconds(1);
             EXPECT_FALSE(players->isRevive);
             ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kFailReviveMask);
             EXPECT_TRUE(fallenRef) << "the failure screen, not the rider, clears the fallen";
@@ -147,7 +147,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
                 << "the revived rider carries on at once";
             EXPECT_FALSE(revived->isStartState) << "a revived rider can fall again";
             EXPECT_NEAR(rig->GetPosZ(), revived->transform().position().z + 5, 0.5f);
-            race.game.Seconds(0.2f);
+            race.Seconds(0.2f);
             EXPECT_FALSE(players->isRevive);
             ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kReviveMask);
             if (c.after == After::Revive) {

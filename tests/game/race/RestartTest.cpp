@@ -90,7 +90,7 @@ TEST(Restart, PutsTheRiderAndTheCameraBackAtTheStartAndTheRiderRacesAgain) {
         MainCamera* rig = MainCamera::Instance();
         GameController* run = GameController::Instance();
         ASSERT_TRUE(rig && run);
-        race.game.Seconds(0.5f);
+        race.Seconds(0.5f);
         race.Drive(3);
         Player* p = race.player();
         ASSERT_NE(p, nullptr);
@@ -103,7 +103,7 @@ TEST(Restart, PutsTheRiderAndTheCameraBackAtTheStartAndTheRiderRacesAgain) {
             p->isGetKey = true;
             ASSERT_TRUE(race.Until([&] { return race.pilot->raceEnded(); }, 90));
             ASSERT_TRUE(p->isWin);
-            race.game.Seconds(3);  // the result screens take their time
+            race.Seconds(3);  // the result screens take their time
         }
         BusLog bus;
         run->RestartGame();
@@ -111,14 +111,14 @@ TEST(Restart, PutsTheRiderAndTheCameraBackAtTheStartAndTheRiderRacesAgain) {
         const game::InputReceiver* input = game::InputReceiver::Instance();
         ASSERT_NE(input, nullptr);
         EXPECT_FALSE(input->isOpen);
-        race.game.Seconds(0.15f);
+        race.Seconds(0.15f);
         // The restart is told once; the reset rider settling on the snow may land after it.
         ASSERT_FALSE(bus.seen.empty());
         EXPECT_EQ(bus.seen.front(), "Messenger_Restart");
         EXPECT_EQ(bus.Count("Messenger_Restart"), 1);
         EXPECT_EQ(race.player(), p) << "a restart keeps the rider";
         ExpectAtTheStart(*p, *rig);
-        race.game.Seconds(0.1f);
+        race.Seconds(0.1f);
         EXPECT_TRUE(input->isOpen);
         ExpectAtTheStart(*p, *rig);
 
