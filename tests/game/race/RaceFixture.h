@@ -72,11 +72,11 @@ struct BusLog {
             if (seen[i] == name) return {seen.begin() + static_cast<long>(i), seen.end()};
         return {};
     }
-    // The log with the pointer presses left out: which the bot makes is its own affair.
-    std::vector<std::string> WithoutPresses() const {
+    // The log with one message left out.
+    std::vector<std::string> Without(std::string_view name) const {
         std::vector<std::string> out;
         for (const std::string& s : seen)
-            if (s != ConstantVar::Messenger_OnPointerDown.name) out.push_back(s);
+            if (s != name) out.push_back(s);
         return out;
     }
     void Clear() { seen.clear(); }
