@@ -2,6 +2,7 @@
 
 #include "engine/bus/Messenger.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UIService.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
 
@@ -48,8 +49,12 @@ void InputReceiver::Release(int touchId, engine::Vec2 position) {
 void InputReceiver::Update() {
     if (!isOpen) return;
     const int count = Input::touchCount();
+    const engine::UIService* ui = engine::UIService::Current();
     for (int i = 0; i < count; ++i) {
         const engine::Touch t = Input::GetTouch(i);
+        // A touch a screen's widget took (a button, a dialog's touch blocker) is not the
+        // race's.
+        if (ui && ui->IsTouchTaken(t.fingerId)) continue;
         if (t.phase == engine::TouchPhase::Began && !isPointerDown)
             Press(t.fingerId, t.position);
         else if (t.phase == engine::TouchPhase::Ended && isPointerDown)
