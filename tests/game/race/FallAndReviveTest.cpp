@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "game/presentation/MainCamera.h"
 #include "game/race/RaceFixture.h"
 #include "game/run/LevelManager.h"
+#include "game/screens/RateUI.h"
+#include "game/screens/UIManager.h"
 
 namespace race_test {
 namespace {
@@ -77,6 +80,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         SCOPED_TRACE(c.name);
         Race race(std::string("fall-") + std::to_string(&c - cases.data()), c.level, c.sets);
         BusLog bus;
+        engine::LogCapture log;
         PlayerManager* players = PlayerManager::Instance();
         MainCamera* rig = MainCamera::Instance();
         ASSERT_TRUE(players && rig);
@@ -94,16 +98,29 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         EXPECT_TRUE(fallen->personEntityStr.Get()->isRagdoll) << "a fall tumbles the body";
         EXPECT_FALSE(fallen->isPointerDown);
         const engine::WeakRef<Player> fallenRef(fallen);
+        // No failure screen is built yet: the stack logs each request for one.
+        auto asked = [&](const char* kind) {
+            return log.Count(std::string("no screen registered for UIType.") + kind);
+        };
+        EXPECT_EQ(asked("FailUI"), 0) << "the failure screen waits for the camera";
+        EXPECT_EQ(asked("EndlessFailUI"), 0);
 
         if (c.after == After::RateDialog) {
             // The rating dialog stands between the fall and the revive; the fallen rider
             // stays where it fell.
+            game::UIManager* ui = game::UIManager::Instance();
+            ASSERT_NE(ui, nullptr);
+            auto* rate = dynamic_cast<game::RateUI*>(ui->GetBaseUI(game::UIType::RateUI));
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(ui->TopUI(), rate) << "the rating dialog opens on the fall";
             race.Seconds(6);
             EXPECT_FALSE(players->isRevive);
             EXPECT_EQ(race.player(), fallen);
             EXPECT_TRUE(fallenRef);
-            players->AfterRate();  // the dialog closed
+            rate->ClickCloseBtn();  // the player closes the dialog
             EXPECT_TRUE(players->isRevive);
+            race.Seconds(0.5f);
+            EXPECT_NE(ui->TopUI(), rate) << "the dialog is closed";
         }
         if (c.after == After::FailureFlow) {
             // No revive by itself: the camera glides to the revive spot and waits there
@@ -111,7 +128,12 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             EXPECT_FALSE(players->isRevive);
             const float reviveZ = players->revivePos.z;
             EXPECT_TRUE(Race::BoxClear(reviveZ - 5, PlayerManager::kFailReviveMask));
-            race.Seconds(3);
+            race.Seconds(0.9f);
+            EXPECT_EQ(asked("FailUI"), 0) << "the failure screen opens once the camera is there";
+            race.Seconds(0.2f);
+            EXPECT_EQ(asked("FailUI"), 1) << "the camera arrived: the failure screen is asked for";
+            race.Seconds(2);
+            EXPECT_EQ(asked("FailUI"), 1);
             EXPECT_EQ(race.player(), fallen) << "the failure flow revived by itself";
             EXPECT_FALSE(rig->isFollowPlayer);
             EXPECT_NEAR(rig->GetPosZ(), reviveZ, 1e-3f);
@@ -153,6 +175,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             if (c.after == After::Revive) {
                 EXPECT_FALSE(fallenRef) << "the fallen rider is gone 5 s after its fall";
             }
+            EXPECT_EQ(asked("FailUI"), 0) << "an immediate revive shows no failure screen";
         }
     }
 }
