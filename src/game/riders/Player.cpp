@@ -469,6 +469,7 @@ void Player::Dead(bool isPool, bool isCar) {
         world().Destroy(gameObject(), 5.0f);
     StopSlideSounds();
     Play(SoundsType::dead_player);
+    DespawnPoint();  // back to the pool 0.1 s later; a revive brings a new rider
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
 }
 

@@ -31,8 +31,9 @@ struct FallCase {
     After after;
 };
 
-// Races until the forced steep landing has felled the rider; the fallen rider.
-Player* RaceToFall(Race& race) {
+// Races until the forced steep landing has felled the rider; the fallen rider, and the
+// objects of the contact points it rode on.
+Player* RaceToFall(Race& race, std::vector<engine::WeakRef<engine::GameObject>>& points) {
     race.Seconds(0.5f);
     race.ForceSteepLanding();
     race.Drive(21);
@@ -41,6 +42,9 @@ Player* RaceToFall(Race& race) {
         [&] {
             Player* p = race.player();
             if (p && p->isDead) fallen = p;
+            if (p && !p->isDead && p->frontPoint && p->rearPoint)
+                points = {engine::WeakRef<engine::GameObject>(p->frontPoint->gameObject()),
+                          engine::WeakRef<engine::GameObject>(p->rearPoint->gameObject())};
             return fallen != nullptr;
         },
         60);
@@ -84,7 +88,8 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         PlayerManager* players = PlayerManager::Instance();
         MainCamera* rig = MainCamera::Instance();
         ASSERT_TRUE(players && rig);
-        Player* fallen = RaceToFall(race);
+        std::vector<engine::WeakRef<engine::GameObject>> points;
+        Player* fallen = RaceToFall(race, points);
         ASSERT_NE(fallen, nullptr);
         EXPECT_GE(fallen->transform().position().z, 10);
         // The fall is told once, right after the take-off and with no landing between.
@@ -98,6 +103,13 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         EXPECT_TRUE(fallen->personEntityStr.Get()->isRagdoll) << "a fall tumbles the body";
         EXPECT_FALSE(fallen->isPointerDown);
         const engine::WeakRef<Player> fallenRef(fallen);
+        // Its contact points go back to the pool a moment after the fall, once.
+        ASSERT_EQ(points.size(), 2u);
+        race.Seconds(0.15f);
+        for (const auto& point : points) {
+            ASSERT_TRUE(point) << "a contact point was destroyed instead of pooled";
+            EXPECT_FALSE(point->activeSelf()) << "a contact point stayed out of the pool";
+        }
         // No failure screen is built yet: the stack logs each request for one.
         auto asked = [&](const char* kind) {
             return log.Count(std::string("no screen registered for UIType.") + kind);
@@ -128,9 +140,9 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             EXPECT_FALSE(players->isRevive);
             const float reviveZ = players->revivePos.z;
             EXPECT_TRUE(Race::BoxClear(reviveZ - 5, PlayerManager::kFailReviveMask));
-            race.Seconds(0.9f);
+            race.Seconds(0.7f);  // 0.85 s after the fall
             EXPECT_EQ(asked("FailUI"), 0) << "the failure screen opens once the camera is there";
-            race.Seconds(0.2f);
+            race.Seconds(0.3f);
             EXPECT_EQ(asked("FailUI"), 1) << "the camera arrived: the failure screen is asked for";
             race.Seconds(2);
             EXPECT_EQ(asked("FailUI"), 1);
