@@ -4,6 +4,7 @@
 // steep landing forced on the rider's own spin state, and waits on the race's state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,9 @@ struct Race {
             o.windowRequested = true;
             o.windowWidth = windowWidth;
             o.windowHeight = windowHeight;
+            // A capture: one fixed step a frame, as headless, however slow the drawing.
+            o.screenshot =
+                (std::filesystem::path(PD_TEST_BINARY_DIR) / ("race-" + name + ".png")).string();
         }
         running = std::make_unique<engine::App>(o);
         booted = running->Init() && running->LoadStartScene("Bootstrap");

@@ -148,6 +148,14 @@ TEST(RaceVisual, TheRiderMidFlipOverABigAir) {
     }
 }
 
+TEST(RaceVisual, ACaptureStepsOneFixedFrameHoweverSlowTheDrawing) {
+    PD_REQUIRE_DISPLAY_OR_SKIP();
+    Race race("visual-steps", 1, {}, kWidth, kHeight);
+    ASSERT_TRUE(race.booted);
+    race.Frames(120);
+    EXPECT_NEAR(race.app().world().clock().time, 2.0, 1e-3);
+}
+
 TEST(RaceVisual, TheRiderTumblesInItsRagdollAfterASteepLanding) {
     PD_REQUIRE_DISPLAY_OR_SKIP();
     Race race("visual-ragdoll", 1, {}, kWidth, kHeight);
