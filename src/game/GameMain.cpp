@@ -17,19 +17,41 @@ namespace game {
 
 namespace {
 
+// The level being raced, noted every frame until the race ends: a finish moves the
+// saved level on before the report is written, and the report tells the level played.
+struct RaceRecord {
+    bool seen = false;
+    int level = 0;
+    bool isBonusLevel = false;
+    float levelLength = 0;
+
+    void Note() {
+        const PlayerManager* players = PlayerManager::InstanceOrNull();
+        const Player* player = players ? players->player.Get() : nullptr;
+        const LevelManager* levels = LevelManager::InstanceOrNull();
+        const SceneGenerateManager* course = SceneGenerateManager::InstanceOrNull();
+        if (!player || player->IsWin() || player->GetIsDead() || !levels || !course) return;
+        seen = true;
+        level = levels->currLevel;
+        isBonusLevel = levels->isBonusLevel;
+        levelLength = course->GetLevelLength();
+    }
+};
+
 // The game's own lines of the run report.
-void FillReport(nlohmann::json& report) {
+void FillReport(const RaceRecord& race, nlohmann::json& report) {
     if (const LevelManager* levels = LevelManager::InstanceOrNull()) {
-        report["level"] = levels->currLevel;
+        report["level"] = race.seen ? race.level : levels->currLevel;
+        report["nextLevel"] = levels->currLevel;
         report["completeTimes"] = levels->completeTimes;
-        report["isBonusLevel"] = levels->isBonusLevel;
+        report["isBonusLevel"] = race.seen ? race.isBonusLevel : levels->isBonusLevel;
         report["totalGetKeyTimes"] = levels->totalGetKeyTimes;
     }
     if (const SceneThemeController* themes = SceneThemeController::InstanceOrNull())
         report["theme"] = std::string(EnumNameOf(themes->currType));
     if (const SceneGenerateManager* course = SceneGenerateManager::InstanceOrNull()) {
         report["courseParts"] = course->roadEntityQueue.size();
-        report["levelLength"] = course->GetLevelLength();
+        report["levelLength"] = race.seen ? race.levelLength : course->GetLevelLength();
     }
     // The race: robots do not ride yet, so the player is alone and first.
     const PlayerManager* players = PlayerManager::InstanceOrNull();
@@ -71,9 +93,11 @@ int GameMain(int argc, char** argv) {
         options.sets.emplace_back("QualityManager.forcedQuality", '"' + options.quality + '"');
 
     RegisterGameComponents();
+    RaceRecord race;  // outlives the app, whose hooks write into it
     engine::App app(options);
     if (!app.Init()) return 1;
-    app.fillReport = FillReport;
+    app.afterFrame = [&race](engine::App&) { race.Note(); };
+    app.fillReport = [&race](nlohmann::json& report) { FillReport(race, report); };
     std::unique_ptr<Autopilot> autopilot;
     if (options.autoplay) {
         // Without a frame or time limit the bot plays one race and the game ends with it.

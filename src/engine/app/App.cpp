@@ -298,7 +298,10 @@ void App::Frame() {
     const auto frameStart = std::chrono::steady_clock::now();
     float realDelta;
     auto now = std::chrono::steady_clock::now();
-    if (options_.headless) {
+    // A capture (--screenshot) steps fixed too: frame N then pictures the same moment of
+    // the game on every machine, and a software renderer's slow frames cannot let the
+    // timed tweens run ahead of the motion that is counted in frames.
+    if (options_.headless || !options_.screenshot.empty()) {
         // A fixed step at the target rate, so a Poor-quality run still moves at 30 fps.
         realDelta =
             1.0f / static_cast<float>(clock.targetFrameRate > 0 ? clock.targetFrameRate : 60);

@@ -129,6 +129,10 @@ void Person::DespawnPoint() {
         if (Point* p = frontPoint.Get()) pool->Despawn(Pool_Type::Point, p->gameObject(), 0.1f);
         if (Point* p = rearPoint.Get()) pool->Despawn(Pool_Type::Point, p->gameObject(), 0.1f);
     }
+    // Handed back, they are the pool's: a second call must not return them twice, or two
+    // riders would one day share a contact point.
+    frontPoint.Reset();
+    rearPoint.Reset();
     isBornPoint = false;
 }
 

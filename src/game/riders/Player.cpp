@@ -503,6 +503,7 @@ void Player::Dead(bool isPool, bool isCar) {
     DeadEffects();
     StopSlideSounds();
     Play(SoundsType::dead_player);
+    DespawnPoint();  // back to the pool 0.1 s later; a revive brings a new rider
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
 }
 

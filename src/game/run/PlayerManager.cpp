@@ -79,6 +79,17 @@ void PlayerManager::Restart() {
     if (Player* p = player.Get()) p->ReStart();
 }
 
+void PlayerManager::RefreshPlayer() {
+    if (Player* old = player.Get()) {
+        old->isCheckCompleteRank = true;
+        old->DespawnPoint();  // its contact points go back to the pool, not with it
+        world().Destroy(old->gameObject());
+    }
+    player = {};
+    SpawnPlayer();
+    // The ranking puts the new rider in the old one's place here once it exists.
+}
+
 void PlayerManager::PlayerCompleted(bool isFirst) {
     continuousFailCount = isFirst ? 0 : continuousFailCount + 1;
     Prefs::SetInt(ConstantVar::PlayerPrefs_RealContinuousFailCount, continuousFailCount);

@@ -41,6 +41,9 @@ public:
     void StartGame();
     void Restart();
     void PlayerCompleted(bool isFirst);
+    // A fresh rider in place of the current one (which is destroyed), before a restart
+    // that follows a fall: the fallen rider no longer listens to the finger.
+    void RefreshPlayer();
     int GetFailCount() const { return continuousFailCount; }
     void Dead();
     // The player chose an outfit piece: the rider puts it on at once.

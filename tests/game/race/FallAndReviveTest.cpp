@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "game/presentation/MainCamera.h"
 #include "game/race/RaceFixture.h"
 #include "game/run/LevelManager.h"
+#include "game/screens/RateUI.h"
+#include "game/screens/UIManager.h"
 
 namespace race_test {
 namespace {
@@ -28,9 +31,10 @@ struct FallCase {
     After after;
 };
 
-// Races until the forced steep landing has felled the rider; the fallen rider.
-Player* RaceToFall(Race& race) {
-    race.game.Seconds(0.5f);
+// Races until the forced steep landing has felled the rider; the fallen rider, and the
+// objects of the contact points it rode on.
+Player* RaceToFall(Race& race, std::vector<engine::WeakRef<engine::GameObject>>& points) {
+    race.Seconds(0.5f);
     race.ForceSteepLanding();
     race.Drive(21);
     Player* fallen = nullptr;
@@ -38,6 +42,9 @@ Player* RaceToFall(Race& race) {
         [&] {
             Player* p = race.player();
             if (p && p->isDead) fallen = p;
+            if (p && !p->isDead && p->frontPoint && p->rearPoint)
+                points = {engine::WeakRef<engine::GameObject>(p->frontPoint->gameObject()),
+                          engine::WeakRef<engine::GameObject>(p->rearPoint->gameObject())};
             return fallen != nullptr;
         },
         60);
@@ -58,7 +65,7 @@ void ExpectRidesOnFromFreeRoad(Race& race, Player* revived, int mask) {
         << "the revived rider never stood on the snow";
     EXPECT_TRUE(Race::OnRoad(*revived)) << "not on road at z " << z0;
     race.Drive(5);
-    race.game.Seconds(4);
+    race.Seconds(4);
     EXPECT_EQ(race.player(), revived);
     EXPECT_GT(revived->transform().position().z, z0 + 10) << "the revived rider did not ride on";
 }
@@ -77,10 +84,12 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         SCOPED_TRACE(c.name);
         Race race(std::string("fall-") + std::to_string(&c - cases.data()), c.level, c.sets);
         BusLog bus;
+        engine::LogCapture log;
         PlayerManager* players = PlayerManager::Instance();
         MainCamera* rig = MainCamera::Instance();
         ASSERT_TRUE(players && rig);
-        Player* fallen = RaceToFall(race);
+        std::vector<engine::WeakRef<engine::GameObject>> points;
+        Player* fallen = RaceToFall(race, points);
         ASSERT_NE(fallen, nullptr);
         EXPECT_GE(fallen->transform().position().z, 10);
         // The fall is told once, right after the take-off and with no landing between.
@@ -94,16 +103,36 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         EXPECT_TRUE(fallen->personEntityStr.Get()->isRagdoll) << "a fall tumbles the body";
         EXPECT_FALSE(fallen->isPointerDown);
         const engine::WeakRef<Player> fallenRef(fallen);
+        // Its contact points go back to the pool a moment after the fall, once.
+        ASSERT_EQ(points.size(), 2u);
+        race.Seconds(0.15f);
+        for (const auto& point : points) {
+            ASSERT_TRUE(point) << "a contact point was destroyed instead of pooled";
+            EXPECT_FALSE(point->activeSelf()) << "a contact point stayed out of the pool";
+        }
+        // No failure screen is built yet: the stack logs each request for one.
+        auto asked = [&](const char* kind) {
+            return log.Count(std::string("no screen registered for UIType.") + kind);
+        };
+        EXPECT_EQ(asked("FailUI"), 0) << "the failure screen waits for the camera";
+        EXPECT_EQ(asked("EndlessFailUI"), 0);
 
         if (c.after == After::RateDialog) {
             // The rating dialog stands between the fall and the revive; the fallen rider
             // stays where it fell.
-            race.game.Seconds(6);
+            game::UIManager* ui = game::UIManager::Instance();
+            ASSERT_NE(ui, nullptr);
+            auto* rate = dynamic_cast<game::RateUI*>(ui->GetBaseUI(game::UIType::RateUI));
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(ui->TopUI(), rate) << "the rating dialog opens on the fall";
+            race.Seconds(6);
             EXPECT_FALSE(players->isRevive);
             EXPECT_EQ(race.player(), fallen);
             EXPECT_TRUE(fallenRef);
-            players->AfterRate();  // the dialog closed
+            rate->ClickCloseBtn();  // the player closes the dialog
             EXPECT_TRUE(players->isRevive);
+            race.Seconds(0.5f);
+            EXPECT_NE(ui->TopUI(), rate) << "the dialog is closed";
         }
         if (c.after == After::FailureFlow) {
             // No revive by itself: the camera glides to the revive spot and waits there
@@ -111,7 +140,12 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             EXPECT_FALSE(players->isRevive);
             const float reviveZ = players->revivePos.z;
             EXPECT_TRUE(Race::BoxClear(reviveZ - 5, PlayerManager::kFailReviveMask));
-            race.game.Seconds(3);
+            race.Seconds(0.7f);  // 0.85 s after the fall
+            EXPECT_EQ(asked("FailUI"), 0) << "the failure screen opens once the camera is there";
+            race.Seconds(0.3f);
+            EXPECT_EQ(asked("FailUI"), 1) << "the camera arrived: the failure screen is asked for";
+            race.Seconds(2);
+            EXPECT_EQ(asked("FailUI"), 1);
             EXPECT_EQ(race.player(), fallen) << "the failure flow revived by itself";
             EXPECT_FALSE(rig->isFollowPlayer);
             EXPECT_NEAR(rig->GetPosZ(), reviveZ, 1e-3f);
@@ -120,7 +154,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             // The failure screen's revive video watched to the end.
             players->ReviveAfterFail();
             EXPECT_TRUE(players->isRevive);
-            race.game.Seconds(0.15f);
+            race.Seconds(0.15f);
             Player* revived = race.player();
             ASSERT_NE(revived, fallen);
             ASSERT_NE(revived, nullptr);
@@ -129,7 +163,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
                 << "after the failure screen the rider waits for a press";
             EXPECT_FALSE(revived->isMove);
             EXPECT_TRUE(rig->isFollowPlayer);
-            race.game.Seconds(1);
+            race.Seconds(1);
             EXPECT_FALSE(players->isRevive);
             ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kFailReviveMask);
             EXPECT_TRUE(fallenRef) << "the failure screen, not the rider, clears the fallen";
@@ -147,12 +181,13 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
                 << "the revived rider carries on at once";
             EXPECT_FALSE(revived->isStartState) << "a revived rider can fall again";
             EXPECT_NEAR(rig->GetPosZ(), revived->transform().position().z + 5, 0.5f);
-            race.game.Seconds(0.2f);
+            race.Seconds(0.2f);
             EXPECT_FALSE(players->isRevive);
             ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kReviveMask);
             if (c.after == After::Revive) {
                 EXPECT_FALSE(fallenRef) << "the fallen rider is gone 5 s after its fall";
             }
+            EXPECT_EQ(asked("FailUI"), 0) << "an immediate revive shows no failure screen";
         }
     }
 }

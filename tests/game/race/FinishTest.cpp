@@ -67,7 +67,7 @@ TEST(Finish, TellsTheFinishThenCountsItAndSavesTheCounters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Race race(std::string("finish-") + std::to_string(&c - cases.data()), c.level);
-        race.game.Seconds(0.5f);
+        race.Seconds(0.5f);
         race.Drive(11);
         Player* p = race.player();
         ASSERT_NE(p, nullptr);
@@ -96,7 +96,7 @@ TEST(Finish, TellsTheFinishThenCountsItAndSavesTheCounters) {
         EXPECT_EQ(game::PlayerManager::Instance()->GetFailCount(), 0);
 
         // Nothing more is told of the finish, and the race does not end twice.
-        race.game.Seconds(4);
+        race.Seconds(4);
         EXPECT_EQ(completes, 1);
         EXPECT_EQ(Read(*p), c.after);
         const std::vector<std::string> tail = bus.FromLast("Messenger_Complete");

@@ -4,6 +4,7 @@
 // steep landing forced on the rider's own spin state, and waits on the race's state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +29,6 @@ namespace race_test {
 using game::ConstantVar;
 using game::Player;
 using game::PlayerManager;
-using testing_game::GameHarness;
 
 // The names of the race's bus messages in the order they were broadcast, while it lives.
 struct BusLog {
@@ -73,35 +73,62 @@ struct BusLog {
             if (seen[i] == name) return {seen.begin() + static_cast<long>(i), seen.end()};
         return {};
     }
-    // The log with the pointer presses left out: which the bot makes is its own affair.
-    std::vector<std::string> WithoutPresses() const {
+    // The log with one message left out.
+    std::vector<std::string> Without(std::string_view name) const {
         std::vector<std::string> out;
         for (const std::string& s : seen)
-            if (s != ConstantVar::Messenger_OnPointerDown.name) out.push_back(s);
+            if (s != name) out.push_back(s);
         return out;
     }
     void Clear() { seen.clear(); }
 };
 
 struct Race {
-    GameHarness game;
+    std::unique_ptr<engine::App> running;  // the game
     std::unique_ptr<game::Autopilot> pilot;
     // Runs every frame after the bot's touches, before anything updates.
     std::function<void()> beforeUpdate;
 
+    // The game booted on saves at `level`; `window` (width x height) draws it in a
+    // window for pictures, headless otherwise.
     Race(const std::string& name, int level,
-         std::vector<std::pair<std::string, std::string>> sets = {})
-        : game(scenario_test::SavesAtLevel("race-" + name, level), std::move(sets)) {
-        game.app->onInput = [this](engine::App&) {
+         std::vector<std::pair<std::string, std::string>> sets = {}, int windowWidth = 0,
+         int windowHeight = 0) {
+        game::RegisterGameComponents();
+        engine::AppOptions o =
+            testing_game::HeadlessOptions(scenario_test::SavesAtLevel("race-" + name, level));
+        o.sets = std::move(sets);
+        if (windowWidth > 0) {
+            o.headless = false;
+            o.windowRequested = true;
+            o.windowWidth = windowWidth;
+            o.windowHeight = windowHeight;
+            // A capture: one fixed step a frame, as headless, however slow the drawing.
+            o.screenshot =
+                (std::filesystem::path(PD_TEST_BINARY_DIR) / ("race-" + name + ".png")).string();
+        }
+        running = std::make_unique<engine::App>(o);
+        booted = running->Init() && running->LoadStartScene("Bootstrap");
+        running->onInput = [this](engine::App&) {
             if (pilot) pilot->AfterFrame();
             if (beforeUpdate) beforeUpdate();
         };
     }
-    ~Race() { game.app->onInput = nullptr; }
+    ~Race() { running->onInput = nullptr; }
     Race(const Race&) = delete;
     Race& operator=(const Race&) = delete;
 
-    engine::App& app() { return *game.app; }
+    bool booted = false;
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) running->Frame();
+    }
+    // Runs frames until `seconds` of game time have passed.
+    void Seconds(float seconds) {
+        const double until = running->world().clock().time + seconds;
+        while (running->world().clock().time < until - 1e-6) running->Frame();
+    }
+
+    engine::App& app() { return *running; }
     Player* player() const {
         const PlayerManager* m = PlayerManager::InstanceOrNull();
         return m ? m->player.Get() : nullptr;
@@ -113,13 +140,13 @@ struct Race {
     void Drive(uint64_t seed) {
         pilot.reset();
         app().input().InjectTouchEnd(kPilotTouch);
-        game.Frames(1);
+        Frames(1);
         pilot = std::make_unique<game::Autopilot>(app(), seed, false);
     }
     void StopDriving() {
         pilot.reset();
         app().input().InjectTouchEnd(kPilotTouch);
-        game.Frames(1);
+        Frames(1);
     }
 
     // Frames until `done` holds or `seconds` of game time have passed; whether it held.
@@ -127,7 +154,7 @@ struct Race {
         const float until = Time() + seconds;
         while (Time() < until) {
             if (done()) return true;
-            game.Frames(1);
+            Frames(1);
         }
         return done();
     }

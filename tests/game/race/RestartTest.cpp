@@ -75,7 +75,7 @@ void ExpectAtTheStart(const Player& p, const MainCamera& rig) {
     EXPECT_FLOAT_EQ(cam->fieldOfView, rig.defaultFieldOfView);
 }
 
-enum class Before { Racing, Finished };
+enum class Before { Racing, Finished, Fell };
 
 TEST(Restart, PutsTheRiderAndTheCameraBackAtTheStartAndTheRiderRacesAgain) {
     struct Case {
@@ -83,14 +83,15 @@ TEST(Restart, PutsTheRiderAndTheCameraBackAtTheStartAndTheRiderRacesAgain) {
         Before before;
     };
     const std::vector<Case> cases = {{"mid-race after jumps", Before::Racing},
-                                     {"after the finish", Before::Finished}};
+                                     {"after the finish", Before::Finished},
+                                     {"after a fall", Before::Fell}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Race race(std::string("restart-") + std::to_string(&c - cases.data()), 2);
         MainCamera* rig = MainCamera::Instance();
         GameController* run = GameController::Instance();
         ASSERT_TRUE(rig && run);
-        race.game.Seconds(0.5f);
+        race.Seconds(0.5f);
         race.Drive(3);
         Player* p = race.player();
         ASSERT_NE(p, nullptr);
@@ -99,26 +100,44 @@ TEST(Restart, PutsTheRiderAndTheCameraBackAtTheStartAndTheRiderRacesAgain) {
             ASSERT_TRUE(race.Until([&] { return p->transform().position().z > 200; }, 40));
             EXPECT_GT(race.app().world().clock().time, 0);
             p->isGetKey = true;  // as if the key had been taken on the way
-        } else {
+        } else if (c.before == Before::Finished) {
             p->isGetKey = true;
             ASSERT_TRUE(race.Until([&] { return race.pilot->raceEnded(); }, 90));
             ASSERT_TRUE(p->isWin);
-            race.game.Seconds(3);  // the result screens take their time
+            race.Seconds(3);  // the result screens take their time
+        } else {
+            race.ForceSteepLanding();
+            ASSERT_TRUE(race.Until([&] { return p->isDead; }, 60));
+            race.beforeUpdate = nullptr;
+            race.Seconds(3);  // the failure screen, its revive offer declined
         }
         BusLog bus;
+        const engine::WeakRef<Player> before(p);
+        if (c.before == Before::Fell) {
+            // The failure screen's way on: a fresh rider, the camera back on it, then the
+            // restart.
+            PlayerManager::Instance()->RefreshPlayer();
+            EXPECT_FALSE(before) << "the fallen rider is cleared away";
+            p = race.player();
+            ASSERT_NE(p, nullptr);
+            rig->StartFollowPlayer();
+        }
         run->RestartGame();
         EXPECT_TRUE(p->isResetPlayer) << "a fall while the course is rebuilt must not count";
         const game::InputReceiver* input = game::InputReceiver::Instance();
         ASSERT_NE(input, nullptr);
         EXPECT_FALSE(input->isOpen);
-        race.game.Seconds(0.15f);
-        // The restart is told once; the reset rider settling on the snow may land after it.
-        ASSERT_FALSE(bus.seen.empty());
-        EXPECT_EQ(bus.seen.front(), "Messenger_Restart");
-        EXPECT_EQ(bus.Count("Messenger_Restart"), 1);
+        race.Seconds(0.15f);
+        // The restart is told once, and nothing else but the reset rider settling on the
+        // snow.
+        EXPECT_EQ(bus.Without("Messenger_PlayerLanded"),
+                  (std::vector<std::string>{"Messenger_Restart"}));
         EXPECT_EQ(race.player(), p) << "a restart keeps the rider";
+        if (c.before != Before::Fell) {
+            EXPECT_TRUE(before);
+        }
         ExpectAtTheStart(*p, *rig);
-        race.game.Seconds(0.1f);
+        race.Seconds(0.1f);
         EXPECT_TRUE(input->isOpen);
         ExpectAtTheStart(*p, *rig);
 
