@@ -144,6 +144,8 @@ void UIService::LayoutRoot(UIRoot& root) {
 void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
     GameObject* go = node.gameObject();
     if (!go->activeSelf() || go->destroyed()) return;
+    // A root inside another tree is a tree of its own, laid out (and drawn) once.
+    if (go->GetComponent<UIRoot>()) return;
     const Vec3 lp = node.localPosition();
     bool turnedHere = false;
     const glm::mat2 local = LocalMatrix(node, turnedHere);
