@@ -597,6 +597,85 @@ void PaintTheme(Painted& out, const json& j) {
     c.Stroke(card, ParseColor("#1d3566"), 3);
 }
 
+// Outfit icons for the shop: a suit seen from the front, a helmet (with its goggles), a
+// board lying across the cell, in the piece's own colours.
+void PaintSuit(Painted& out, const json& j) {
+    Canvas& c = out.canvas;
+    float s = static_cast<float>(c.width());
+    Rgba main = ColorOf(j, "main", "#2f7bea"), trim = ColorOf(j, "trim", "#ffffff");
+    Rgba bib = ColorOf(j, "bib", "#ffffff");
+    Rgba line = Shade(main, 0.45f);
+    if (main.r + main.g + main.b < 0.6f) line = ParseColor("#000000");
+    auto at = [s](float x, float y) { return P{x * s, y * s}; };
+    auto body = [=](P p) {
+        float torso = RoundRect(p, s * 0.3f, s * 0.22f, s * 0.7f, s * 0.86f, s * 0.08f);
+        float arms = Union(Segment(p, at(0.32f, 0.3f), at(0.16f, 0.72f), s * 0.08f),
+                           Segment(p, at(0.68f, 0.3f), at(0.84f, 0.72f), s * 0.08f));
+        return Union(torso, arms);
+    };
+    c.Fill([=](P p) { return body({p.x, p.y - 3}); }, Rgba{0, 0, 0, 0.22f}, 1.5f);
+    c.Fill(body, Vertical(Shade(main, 1.15f), Shade(main, 0.88f), s * 0.2f, s * 0.9f));
+    std::vector<P> collar{at(0.38f, 0.22f), at(0.62f, 0.22f), at(0.5f, 0.44f)};
+    c.Fill([=](P p) { return Polygon(p, collar); }, bib);
+    c.Fill(
+        [=](P p) {
+            return Both(RoundRect(p, s * 0.3f, s * 0.6f, s * 0.7f, s * 0.66f, 0), body(p));
+        },
+        trim);
+    c.Fill([=](P p) { return Segment(p, at(0.5f, 0.44f), at(0.5f, 0.84f), s * 0.012f); },
+           Shade(main, 0.7f));
+    c.Stroke(body, line, 3);
+}
+
+void PaintHelmet(Painted& out, const json& j) {
+    Canvas& c = out.canvas;
+    float s = static_cast<float>(c.width());
+    Rgba main = ColorOf(j, "main", "#ffc531"), trim = ColorOf(j, "trim", "#ffffff");
+    Rgba line = Shade(main, 0.45f);
+    if (main.r + main.g + main.b < 0.6f) line = ParseColor("#000000");
+    auto shell = [=](P p) {
+        return Union(Both(Circle(p, s * 0.5f, s * 0.56f, s * 0.34f), p.y - s * 0.62f),
+                     RoundRect(p, s * 0.16f, s * 0.5f, s * 0.84f, s * 0.72f, s * 0.08f));
+    };
+    c.Fill([=](P p) { return shell({p.x, p.y - 3}); }, Rgba{0, 0, 0, 0.22f}, 1.5f);
+    c.Fill(shell, Vertical(Shade(main, 1.18f), Shade(main, 0.86f), s * 0.2f, s * 0.72f));
+    c.Fill([=](P p) { return Both(RoundRect(p, s * 0.44f, 0, s * 0.56f, s, 0), shell(p)); }, trim);
+    c.Fill([=](P p) { return Both(Circle(p, s * 0.38f, s * 0.34f, s * 0.07f), shell(p)); },
+           Rgba{1, 1, 1, 0.45f});
+    if (j.contains("lens")) {
+        Rgba lens = ColorOf(j, "lens", "#222c44"), frame = ColorOf(j, "frame", "#ffffff");
+        auto goggles = [=](P p) {
+            return RoundRect(p, s * 0.22f, s * 0.5f, s * 0.78f, s * 0.68f, s * 0.08f);
+        };
+        c.Fill(goggles, frame);
+        c.Fill(
+            [=](P p) {
+                return RoundRect(p, s * 0.26f, s * 0.53f, s * 0.74f, s * 0.65f, s * 0.06f);
+            },
+            Vertical(Shade(lens, 1.3f), lens, s * 0.53f, s * 0.65f));
+        c.Stroke(goggles, line, 2);
+    }
+    c.Stroke(shell, line, 3);
+}
+
+void PaintBoard(Painted& out, const json& j) {
+    Canvas& c = out.canvas;
+    float s = static_cast<float>(c.width());
+    Rgba main = ColorOf(j, "main", "#33a852"), tip = ColorOf(j, "tip", "#ffffff");
+    Rgba stripe = ColorOf(j, "stripe", "#ffffff");
+    Rgba line = Shade(main, 0.45f);
+    if (main.r + main.g + main.b < 0.6f || main.r + main.g + main.b > 2.7f)
+        line = ParseColor("#1d3566");
+    auto at = [s](float x, float y) { return P{x * s, y * s}; };
+    auto ski = [=](P p) { return Segment(p, at(0.2f, 0.8f), at(0.8f, 0.2f), s * 0.11f); };
+    c.Fill([=](P p) { return ski({p.x, p.y - 3}); }, Rgba{0, 0, 0, 0.22f}, 1.5f);
+    c.Fill(ski, main);
+    // The tip: the end towards the upper right.
+    c.Fill([=](P p) { return Both(ski(p), s * 0.42f - (p.x - p.y)); }, tip);
+    c.Fill([=](P p) { return Segment(p, at(0.28f, 0.72f), at(0.62f, 0.38f), s * 0.025f); }, stripe);
+    c.Stroke(ski, line, 3);
+}
+
 }  // namespace
 
 Painted PaintSprite(const json& j, const std::filesystem::path& fontFile) {
@@ -633,6 +712,12 @@ Painted PaintSprite(const json& j, const std::filesystem::path& fontFile) {
             PaintWord(out, j, fontFile);
         else if (kind == "theme")
             PaintTheme(out, j);
+        else if (kind == "suit")
+            PaintSuit(out, j);
+        else if (kind == "helmet")
+            PaintHelmet(out, j);
+        else if (kind == "board")
+            PaintBoard(out, j);
         else
             throw std::runtime_error("unknown kind " + kind);
         return out;

@@ -2,7 +2,11 @@
 // sliced carry borders that fit inside them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include "UITestWorld.h"
+
+#include "engine/content/CsvReader.h"
 #include "engine/ui/UIAtlas.h"
 
 namespace engine::test {
@@ -41,6 +45,46 @@ TEST(UIAtlasContent, TheGameAtlasHasEveryNamedSprite) {
         EXPECT_LT(s->borderLeft + s->borderRight, s->width) << sliced;
         EXPECT_LT(s->borderBottom + s->borderTop, s->height) << sliced;
     }
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(UIAtlasContent, TheOutfitAtlasHasAnIconForEveryTableRow) {
+    UITestWorld t;
+    UIAtlas* atlas = t.ui.FindAtlas("Outfits");
+    ASSERT_NE(atlas, nullptr) << "the build did not paint the outfit atlas";
+    int rows = 0;
+    for (const char* table : {"Clothes", "Helmet", "Skate"}) {
+        std::string text = ReadText(std::string(PD_TEST_CONTENT_DIR) +
+                                    "/resources/DataTable/Skin/" + table + ".csv");
+        ASSERT_FALSE(text.empty()) << table;
+        int column = -1;
+        for (const CsvReader::Row& row : CsvReader::ReadAll(text)) {
+            if (row.empty() || row[0] != "*") continue;
+            if (column < 0) {
+                // The header row names the columns.
+                for (size_t i = 0; i < row.size(); ++i)
+                    if (row[i] == "spriteName") column = static_cast<int>(i);
+                ASSERT_GE(column, 0) << table;
+                continue;
+            }
+            const std::string& name = row[static_cast<size_t>(column)];
+            EXPECT_NE(atlas->Find(name), nullptr) << table << " " << name;
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 30);
 }
 
 }  // namespace
