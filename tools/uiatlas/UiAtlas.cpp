@@ -327,6 +327,58 @@ void PaintIcon(Painted& out, const json& j) {
                                 Segment(p, at(0.64f, 0.28f), at(0.64f, 0.82f), s * 0.02f));
             return Cut(Polygon(p, map) - s * 0.02f, folds);
         };
+    } else if (shape == "lightning") {
+        std::vector<P> bolt{at(0.58f, 0.1f), at(0.24f, 0.56f), at(0.46f, 0.56f),
+                            at(0.38f, 0.9f), at(0.76f, 0.42f), at(0.54f, 0.42f)};
+        d = [=](P p) { return Polygon(p, bolt) - s * 0.02f; };
+    } else if (shape == "flip") {
+        std::vector<P> head1{at(0.62f, 0.1f), at(0.84f, 0.24f), at(0.6f, 0.38f)};
+        std::vector<P> head2{at(0.38f, 0.9f), at(0.16f, 0.76f), at(0.4f, 0.62f)};
+        d = [=](P p) {
+            float ring = std::abs(Circle(p, s * 0.5f, s * 0.5f, s * 0.26f)) - s * 0.07f;
+            // Two arcs: the ring without a wedge on the right and one on the left.
+            float gaps = Union(Polygon(p, {at(0.5f, 0.5f), at(1.0f, 0.05f), at(1.0f, 0.5f)}),
+                               Polygon(p, {at(0.5f, 0.5f), at(0.0f, 0.95f), at(0.0f, 0.5f)}));
+            return Union(Cut(ring, gaps), Union(Polygon(p, head1), Polygon(p, head2)) - s * 0.02f);
+        };
+    } else if (shape == "chest") {
+        d = [=](P p) {
+            float lid = RoundRect(p, s * 0.14f, s * 0.2f, s * 0.86f, s * 0.46f, s * 0.14f);
+            float box = RoundRect(p, s * 0.14f, s * 0.44f, s * 0.86f, s * 0.84f, s * 0.05f);
+            float body = Union(lid, box);
+            body = Cut(body, RoundRect(p, s * 0.14f, s * 0.445f, s * 0.86f, s * 0.49f, 0));
+            return Cut(body, Circle(p, s * 0.5f, s * 0.58f, s * 0.06f));
+        };
+    } else if (shape == "trophy") {
+        d = [=](P p) {
+            float cup = Both(Circle(p, s * 0.5f, s * 0.26f, s * 0.3f), p.y - s * 0.56f);
+            cup = Both(cup, s * 0.16f - p.y);
+            float handles = Union(std::abs(Circle(p, s * 0.22f, s * 0.34f, s * 0.1f)) - s * 0.035f,
+                                  std::abs(Circle(p, s * 0.78f, s * 0.34f, s * 0.1f)) - s * 0.035f);
+            float stem = RoundRect(p, s * 0.45f, s * 0.52f, s * 0.55f, s * 0.72f, 0);
+            float base = RoundRect(p, s * 0.3f, s * 0.72f, s * 0.7f, s * 0.86f, s * 0.03f);
+            return Union(Union(cup, handles), Union(stem, base));
+        };
+    } else if (shape == "infinity") {
+        d = [=](P p) {
+            return Union(std::abs(Circle(p, s * 0.33f, s * 0.5f, s * 0.15f)) - s * 0.065f,
+                         std::abs(Circle(p, s * 0.67f, s * 0.5f, s * 0.15f)) - s * 0.065f);
+        };
+    } else if (shape == "plus") {
+        d = [=](P p) {
+            return Union(Segment(p, at(0.5f, 0.24f), at(0.5f, 0.76f), s * 0.1f),
+                         Segment(p, at(0.24f, 0.5f), at(0.76f, 0.5f), s * 0.1f));
+        };
+    } else if (shape == "list") {
+        d = [=](P p) {
+            float board = Cut(RoundRect(p, s * 0.2f, s * 0.14f, s * 0.8f, s * 0.88f, s * 0.07f),
+                              RoundRect(p, s * 0.28f, s * 0.26f, s * 0.72f, s * 0.8f, s * 0.03f));
+            float lines = Union(Segment(p, at(0.36f, 0.4f), at(0.64f, 0.4f), s * 0.035f),
+                                Union(Segment(p, at(0.36f, 0.53f), at(0.64f, 0.53f), s * 0.035f),
+                                      Segment(p, at(0.36f, 0.66f), at(0.56f, 0.66f), s * 0.035f)));
+            float clip = RoundRect(p, s * 0.38f, s * 0.08f, s * 0.62f, s * 0.2f, s * 0.04f);
+            return Union(Union(board, lines), clip);
+        };
     } else if (shape == "star") {
         auto star = StarPoints(s * 0.5f, s * 0.54f, s * 0.42f, s * 0.19f, 5);
         d = [=](P p) { return Polygon(p, star) - s * 0.02f; };
@@ -545,6 +597,85 @@ void PaintTheme(Painted& out, const json& j) {
     c.Stroke(card, ParseColor("#1d3566"), 3);
 }
 
+// Outfit icons for the shop: a suit seen from the front, a helmet (with its goggles), a
+// board lying across the cell, in the piece's own colours.
+void PaintSuit(Painted& out, const json& j) {
+    Canvas& c = out.canvas;
+    float s = static_cast<float>(c.width());
+    Rgba main = ColorOf(j, "main", "#2f7bea"), trim = ColorOf(j, "trim", "#ffffff");
+    Rgba bib = ColorOf(j, "bib", "#ffffff");
+    Rgba line = Shade(main, 0.45f);
+    if (main.r + main.g + main.b < 0.6f) line = ParseColor("#000000");
+    auto at = [s](float x, float y) { return P{x * s, y * s}; };
+    auto body = [=](P p) {
+        float torso = RoundRect(p, s * 0.3f, s * 0.22f, s * 0.7f, s * 0.86f, s * 0.08f);
+        float arms = Union(Segment(p, at(0.32f, 0.3f), at(0.16f, 0.72f), s * 0.08f),
+                           Segment(p, at(0.68f, 0.3f), at(0.84f, 0.72f), s * 0.08f));
+        return Union(torso, arms);
+    };
+    c.Fill([=](P p) { return body({p.x, p.y - 3}); }, Rgba{0, 0, 0, 0.22f}, 1.5f);
+    c.Fill(body, Vertical(Shade(main, 1.15f), Shade(main, 0.88f), s * 0.2f, s * 0.9f));
+    std::vector<P> collar{at(0.38f, 0.22f), at(0.62f, 0.22f), at(0.5f, 0.44f)};
+    c.Fill([=](P p) { return Polygon(p, collar); }, bib);
+    c.Fill(
+        [=](P p) {
+            return Both(RoundRect(p, s * 0.3f, s * 0.6f, s * 0.7f, s * 0.66f, 0), body(p));
+        },
+        trim);
+    c.Fill([=](P p) { return Segment(p, at(0.5f, 0.44f), at(0.5f, 0.84f), s * 0.012f); },
+           Shade(main, 0.7f));
+    c.Stroke(body, line, 3);
+}
+
+void PaintHelmet(Painted& out, const json& j) {
+    Canvas& c = out.canvas;
+    float s = static_cast<float>(c.width());
+    Rgba main = ColorOf(j, "main", "#ffc531"), trim = ColorOf(j, "trim", "#ffffff");
+    Rgba line = Shade(main, 0.45f);
+    if (main.r + main.g + main.b < 0.6f) line = ParseColor("#000000");
+    auto shell = [=](P p) {
+        return Union(Both(Circle(p, s * 0.5f, s * 0.56f, s * 0.34f), p.y - s * 0.62f),
+                     RoundRect(p, s * 0.16f, s * 0.5f, s * 0.84f, s * 0.72f, s * 0.08f));
+    };
+    c.Fill([=](P p) { return shell({p.x, p.y - 3}); }, Rgba{0, 0, 0, 0.22f}, 1.5f);
+    c.Fill(shell, Vertical(Shade(main, 1.18f), Shade(main, 0.86f), s * 0.2f, s * 0.72f));
+    c.Fill([=](P p) { return Both(RoundRect(p, s * 0.44f, 0, s * 0.56f, s, 0), shell(p)); }, trim);
+    c.Fill([=](P p) { return Both(Circle(p, s * 0.38f, s * 0.34f, s * 0.07f), shell(p)); },
+           Rgba{1, 1, 1, 0.45f});
+    if (j.contains("lens")) {
+        Rgba lens = ColorOf(j, "lens", "#222c44"), frame = ColorOf(j, "frame", "#ffffff");
+        auto goggles = [=](P p) {
+            return RoundRect(p, s * 0.22f, s * 0.5f, s * 0.78f, s * 0.68f, s * 0.08f);
+        };
+        c.Fill(goggles, frame);
+        c.Fill(
+            [=](P p) {
+                return RoundRect(p, s * 0.26f, s * 0.53f, s * 0.74f, s * 0.65f, s * 0.06f);
+            },
+            Vertical(Shade(lens, 1.3f), lens, s * 0.53f, s * 0.65f));
+        c.Stroke(goggles, line, 2);
+    }
+    c.Stroke(shell, line, 3);
+}
+
+void PaintBoard(Painted& out, const json& j) {
+    Canvas& c = out.canvas;
+    float s = static_cast<float>(c.width());
+    Rgba main = ColorOf(j, "main", "#33a852"), tip = ColorOf(j, "tip", "#ffffff");
+    Rgba stripe = ColorOf(j, "stripe", "#ffffff");
+    Rgba line = Shade(main, 0.45f);
+    if (main.r + main.g + main.b < 0.6f || main.r + main.g + main.b > 2.7f)
+        line = ParseColor("#1d3566");
+    auto at = [s](float x, float y) { return P{x * s, y * s}; };
+    auto ski = [=](P p) { return Segment(p, at(0.2f, 0.8f), at(0.8f, 0.2f), s * 0.11f); };
+    c.Fill([=](P p) { return ski({p.x, p.y - 3}); }, Rgba{0, 0, 0, 0.22f}, 1.5f);
+    c.Fill(ski, main);
+    // The tip: the end towards the upper right.
+    c.Fill([=](P p) { return Both(ski(p), s * 0.42f - (p.x - p.y)); }, tip);
+    c.Fill([=](P p) { return Segment(p, at(0.28f, 0.72f), at(0.62f, 0.38f), s * 0.025f); }, stripe);
+    c.Stroke(ski, line, 3);
+}
+
 }  // namespace
 
 Painted PaintSprite(const json& j, const std::filesystem::path& fontFile) {
@@ -581,6 +712,12 @@ Painted PaintSprite(const json& j, const std::filesystem::path& fontFile) {
             PaintWord(out, j, fontFile);
         else if (kind == "theme")
             PaintTheme(out, j);
+        else if (kind == "suit")
+            PaintSuit(out, j);
+        else if (kind == "helmet")
+            PaintHelmet(out, j);
+        else if (kind == "board")
+            PaintBoard(out, j);
         else
             throw std::runtime_error("unknown kind " + kind);
         return out;

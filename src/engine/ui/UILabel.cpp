@@ -27,13 +27,14 @@ void UILabel::Relayout() const {
     const bool resizes = overflow == UILabelOverflow::ResizeFreely;
     const float w = resizes ? 0 : width();
     const float h = overflow == UILabelOverflow::ShrinkContent ? height() : 0;
-    if (laid_ && f == laidFont_.font && laidText_ == text && laidFontSize_ == fontSize &&
-        laidWidth_ == w && laidHeight_ == h && laidSpacingX_ == spacingX &&
-        laidSpacingY_ == spacingY && laidAlignment_ == alignment && laidOverflow_ == overflow &&
-        laidMaxLines_ == maxLines)
+    if (laid_ && f == laidFont_.font && (!f || f->generation() == laidGeneration_) &&
+        laidText_ == text && laidFontSize_ == fontSize && laidWidth_ == w && laidHeight_ == h &&
+        laidSpacingX_ == spacingX && laidSpacingY_ == spacingY && laidAlignment_ == alignment &&
+        laidOverflow_ == overflow && laidMaxLines_ == maxLines)
         return;
     laid_ = true;
     laidFont_.font = f;
+    laidGeneration_ = f ? f->generation() : -1;
     laidText_ = text;
     laidFontSize_ = fontSize;
     laidWidth_ = w;

@@ -64,6 +64,7 @@ private:
         }
     };
     mutable FontRef laidFont_;
+    mutable int laidGeneration_ = -1;
     mutable float laidFontSize_ = -1, laidWidth_ = -1, laidHeight_ = -1, laidSpacingX_ = 0,
                   laidSpacingY_ = 0;
     mutable TextAlignment laidAlignment_ = TextAlignment::Left;

@@ -144,6 +144,8 @@ void UIService::LayoutRoot(UIRoot& root) {
 void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
     GameObject* go = node.gameObject();
     if (!go->activeSelf() || go->destroyed()) return;
+    // A root inside another tree is a tree of its own, laid out (and drawn) once.
+    if (go->GetComponent<UIRoot>()) return;
     const Vec3 lp = node.localPosition();
     bool turnedHere = false;
     const glm::mat2 local = LocalMatrix(node, turnedHere);
@@ -253,7 +255,19 @@ bool UIService::IsTouchTaken(int fingerId) const {
 }
 
 void UIService::ReleaseAllTouches() {
-    for (TouchRecord& t : touches_) t = TouchRecord{};
+    for (TouchRecord& t : touches_) {
+        if (!t.active) continue;
+        TouchRecord done = t;
+        t = TouchRecord{};
+        UIPointer p{
+            done.fingerId, done.lastPosition, {0, 0}, done.pressPosition, done.pixelsPerUnit};
+        // Held buttons let go (no click); a drag in progress ends where it is.
+        if (Component* press = done.press.Get();
+            press && (!done.dragging || press != done.drag.Get()))
+            HandlerOf(press)->OnPointerCancel(p);
+        if (done.dragging)
+            if (Component* drag = done.drag.Get()) HandlerOf(drag)->OnDragEnd(p);
+    }
 }
 
 UIService::TouchRecord* UIService::FindTouch(int fingerId) {

@@ -79,7 +79,9 @@ public:
     bool IsTouchTaken(int fingerId) const;
     // UI units a touch moves before it counts as a drag instead of a tap.
     float dragThreshold = 16;
-    // Drops every touch in progress (handlers are not told); for a screen change.
+    // Lets go of every touch in progress, for a screen change: held buttons are
+    // released without a click, drags end where they are; the fingers still down reach
+    // nothing until they lift.
     void ReleaseAllTouches();
 
     // Widgets of the last layout, in drawing order (bottom first).

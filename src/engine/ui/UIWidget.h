@@ -47,8 +47,7 @@ public:
     bool raycastTarget = false;
     bool clip = false;
 
-    // Size after anchoring (the last layout; before the first layout, `size` plus the
-    // anchors' span in the reference screen).
+    // Size after anchoring (from the last layout; before the first one, `size`).
     float width() const { return laidOut_ ? rectSize_.x : size.x; }
     float height() const { return laidOut_ ? rectSize_.y : size.y; }
     Vec2 actualSize() const { return {width(), height()}; }

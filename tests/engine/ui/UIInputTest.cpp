@@ -211,3 +211,28 @@ TEST(UIPrefabCopies, CopiesOfAScreenTakeTheirOwnTouchesAndListeners) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UITouchRouting, ReleasingAllTouchesLetsGoOfHeldButtonsWithoutAClick) {
+    UITestWorld t;
+    auto At = [](UITestWorld& w, float x, float y) { return w.root->UnitsToPixel({x, y}); };
+    auto* face = t.Add<UISprite>("b", nullptr, {300, 120});
+    auto* button = face->gameObject()->AddComponent<UIButton>();
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+    t.Layout();
+    const Vec3 rest = face->transform().localScale();
+    t.Press(0, At(t, 0, 0));
+    EXPECT_TRUE(button->pressed());
+    t.ui.ReleaseAllTouches();
+    EXPECT_FALSE(button->pressed());
+    EXPECT_EQ(face->transform().localScale(), rest);  // the squash is undone
+    EXPECT_FALSE(t.ui.IsTouchTaken(0));
+    t.Release(0, At(t, 0, 0));
+    EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -170,3 +170,29 @@ TEST(UILayoutTurned, ATurnedWidgetDrawsItsCornersAndIsTouchedOnlyOnItsShape) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UILayoutRoots, RootsDrawByDepthAndARootInsideAnotherDrawsOnce) {
+    UITestWorld t;
+    UISprite* a = t.Add<UISprite>("a", nullptr, {10, 10});
+    a->color = {1, 0, 0, 1};
+    // A second root inside the first (a world-label layer, say), drawn under it.
+    GameObject* labels = t.world.NewGameObject("Labels", &t.root->transform());
+    UIRoot* inner = labels->AddComponent<UIRoot>();
+    inner->depth = -1;
+    UISprite* b = t.Add<UISprite>("b", &labels->transform(), {10, 10});
+    b->color = {0, 0, 1, 1};
+    const auto& quads = t.Draw();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].color.b, 1);  // the inner root, depth -1, first
+    EXPECT_EQ(quads[1].color.r, 1);
+    inner->depth = 1;
+    const auto& again = t.Draw();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].color.b, 1);
+}
+
+}  // namespace
+}  // namespace engine::test

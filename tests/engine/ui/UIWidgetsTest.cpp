@@ -5,6 +5,7 @@
 
 #include "AllocationCounter.h"
 #include "UITestWorld.h"
+#include "engine/content/PrefabBuilder.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIGrid.h"
@@ -316,6 +317,57 @@ TEST(UIFrameCost, AStaticScreenLaysOutAndDrawsWithoutTheHeap) {
         t.Draw();
     }
     EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UIPrefabs, APrefabWiresItsBarAndScrollViewAndCopiesKeepThemInside) {
+    UITestWorld t;
+    const char* json = R"({
+      "name": "Shop",
+      "components": [{"type": "UIWidget", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}}],
+      "children": [
+        {"name": "Bar", "components": [
+           {"type": "UISprite", "fields": {"spriteName": "bar_back", "type": "sliced", "size": [400, 40]}},
+           {"type": "UIProgressBar", "fields": {"value": 0.5, "foreground": "Bar/Fill", "thumb": "Bar/Thumb"}}],
+         "children": [
+           {"name": "Fill", "components": [{"type": "UISprite", "fields": {"spriteName": "bar_fill_green", "type": "filled", "size": [400, 40]}}]},
+           {"name": "Thumb"}]},
+        {"name": "View", "position": [0, -300, 0], "components": [
+           {"type": "UIPanel", "fields": {"size": [600, 300], "clip": true}},
+           {"type": "UIScrollView", "fields": {"movement": "horizontal", "content": "View/Content"}}],
+         "children": [
+           {"name": "Content", "children": [
+             {"name": "Pages", "components": [{"type": "UIGrid", "fields": {"cellWidth": 600}}, {"type": "UICenterOnChild"}],
+              "children": [
+                {"name": "P0", "components": [{"type": "UIWidget", "fields": {"size": [600, 300]}}]},
+                {"name": "P1", "components": [{"type": "UIWidget", "fields": {"size": [600, 300]}}]}]}]}]}
+      ]})";
+    PrefabBuilder builder(t.world, "Shop.json");
+    GameObject* prefab = builder.BuildPrefab(json);
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(builder.warningCount(), 0);
+    GameObject* shop = t.world.Instantiate(prefab, &t.root->transform());
+    ASSERT_NE(shop, nullptr);
+    t.Tick();
+    auto* bar = shop->transform().Find("Bar")->gameObject()->GetComponent<UIProgressBar>();
+    auto* fill = shop->transform().Find("Bar/Fill")->gameObject()->GetComponent<UISprite>();
+    ASSERT_TRUE(bar && fill);
+    EXPECT_EQ(bar->foreground.Get(), fill);  // the copy's own fill, not the template's
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.5f);
+    auto* view = shop->transform().Find("View")->gameObject()->GetComponent<UIScrollView>();
+    Transform* content = shop->transform().Find("View/Content");
+    ASSERT_TRUE(view && content);
+    EXPECT_EQ(view->content.Get(), content);
+    auto* centre =
+        shop->transform().Find("View/Content/Pages")->gameObject()->GetComponent<UICenterOnChild>();
+    ASSERT_NE(centre, nullptr);
+    centre->CenterOnInstant(shop->transform().Find("View/Content/Pages/P1"));
+    EXPECT_NEAR(content->localPosition().x, -600, 0.01f);
 }
 
 }  // namespace
