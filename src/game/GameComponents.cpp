@@ -6,6 +6,7 @@
 #include "game/riders/BodyComponents.h"
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
+#include "game/screens/HudComponents.h"
 #include "game/services/ServiceComponents.h"
 
 namespace game {
@@ -17,5 +18,6 @@ void RegisterGameComponents() {
     RegisterRiderComponents();
     RegisterBodyComponents();
     RegisterServiceComponents();
+    RegisterHudComponents();
 }
 }  // namespace game

@@ -12,12 +12,15 @@
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/screens/GameUI.h"
 
 namespace game {
 
 namespace {
 
 constexpr int kTouchId = 7;
+// How long a person takes to react to a tip that pops up, in real seconds.
+constexpr float kTipReaction = 0.35f;
 // What a rider must not run into.
 constexpr int kHazards = (1 << ConstantVar::Layer_Box) | (1 << ConstantVar::Layer_SnowMan) |
                          (1 << ConstantVar::Layer_Pool) | (1 << ConstantVar::Layer_Car) |
@@ -81,8 +84,32 @@ float Autopilot::ChooseLane(const Player& p) const {
     return best;
 }
 
+bool Autopilot::FollowTips(float realDt) {
+    if (!hud_) hud_.Reset(app_.world().FindObjectOfType<GameUI>(true));
+    const GameUI* hud = hud_.Get();
+    if (!hud || !hud->isActiveScreen) return false;
+    // Each tip asks for one thing; once the finger does it, the tip goes away.
+    const bool wantsUp = hud->releaseGuideTip.active;
+    const bool wantsDown = hud->pressGuideTip.active || hud->isGestureShown;
+    if ((wantsUp && down_) || (wantsDown && !down_)) {
+        reaction_ += realDt;
+        if (reaction_ < kTipReaction) return true;
+        reaction_ = 0;
+        if (wantsUp) {
+            Release();
+            releasedInJump_ = true;
+        } else {
+            Press();
+        }
+        return true;
+    }
+    reaction_ = 0;
+    return wantsUp || wantsDown;
+}
+
 void Autopilot::AfterFrame() {
     const float dt = app_.world().clock().deltaTime;
+    const float realDt = app_.world().clock().unscaledDeltaTime;
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     Player* p = players ? players->player.Get() : nullptr;
     if (ended_) {
@@ -98,6 +125,7 @@ void Autopilot::AfterFrame() {
     }
     sinceStart_ += dt;
     if (sinceStart_ < startDelay_) return;
+    if (FollowTips(realDt)) return;
 
     const bool grounded = p->IsAnyPointGrounded();
     if (grounded) {

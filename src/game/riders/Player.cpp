@@ -23,6 +23,7 @@
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
 #include "game/run/GameController.h"
+#include "game/run/GuideManager.h"
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
@@ -358,6 +359,7 @@ void Player::OnStartFalling() {
     PlayFlipAnima();
     HideSpeedSmoke();
     Messenger::Broadcast(ConstantVar::Messenger_OnStartFalling);
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->OnStartFlip();
     StopSlideSounds();
     playStartRun0Time = Time::time();
 }
@@ -444,6 +446,7 @@ void Player::PlayerLanded() {
     isFlipStarted = false;
     isPlayFlipSound = false;
     Messenger::Broadcast(ConstantVar::Messenger_PlayerLanded, isPerfect, flipCount);
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->OnGround();
     playStartRun0Time = Time::time();
 }
 
@@ -467,6 +470,7 @@ void Player::Dead(bool isPool, bool isCar) {
         world().Destroy(gameObject(), 5.0f);
     StopSlideSounds();
     Play(SoundsType::dead_player);
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->OnGround();
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
 }
 
@@ -486,6 +490,7 @@ void Player::Complete() {
         if (levels) levels->GetKey();
     }
     const bool isFirst = currRank == 0 || (levels && levels->isGuideLevel());
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->PlayerCompleted(isFirst);
     if (PlayerManager* players = PlayerManager::InstanceOrNull()) players->PlayerCompleted(isFirst);
     if (isFirst && levels) levels->LevelUpgrade();
     Stop(SoundsType::bgm);
