@@ -7,6 +7,7 @@
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/screens/HudComponents.h"
+#include "game/screens/ScreenComponents.h"
 #include "game/services/ServiceComponents.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
     RegisterRiderComponents();
     RegisterBodyComponents();
     RegisterServiceComponents();
+    RegisterScreenComponents();
     RegisterHudComponents();
 }
 }  // namespace game

@@ -69,6 +69,8 @@ void App::InstallServices() {
     InstallRenderServices();
     Service<PhysicsWorld>::Set(physics_.get());
     Service<HostActivity>::Set(host_.get());
+    // The game's own quit button asks the running app to stop.
+    Service<App>::Set(this);
     Service<InputService>::Set(input_.get());
     Service<AudioService>::Set(audio_.get());
     Service<SystemInfo>::Set(&systemInfo_);
@@ -87,6 +89,7 @@ void App::UninstallServices() {
     Service<AudioService>::Set(nullptr);
     Service<InputService>::Set(nullptr);
     Service<HostActivity>::Set(nullptr);
+    if (Service<App>::Get() == this) Service<App>::Set(nullptr);
     Service<PhysicsWorld>::Set(nullptr);
     Service<AnimationLibrary>::Set(nullptr);
     Service<UIService>::Set(nullptr);

@@ -96,7 +96,19 @@ GameObject* PrefabBuilder::BuildPrefabJson(const json& root, std::string_view fa
 
 bool PrefabBuilder::BuildScene(std::string_view jsonText, std::string_view sceneName,
                                std::vector<GameObject*>& roots) {
+    if (!BeginScene(jsonText)) return false;
+    const size_t first = roots.size();
+    while (SceneObjectsBuilt() < SceneObjectCount())
+        if (GameObject* go = BuildSceneObject()) roots.push_back(go);
+    FinishScene(sceneName,
+                std::vector<GameObject*>(roots.begin() + static_cast<long>(first), roots.end()));
+    return true;
+}
+
+bool PrefabBuilder::BeginScene(std::string_view jsonText) {
     pending_.clear();
+    scene_ = json();
+    nextSceneObject_ = 0;
     json scene;
     if (!Parse(jsonText, scene)) return false;
     if (!scene.is_object()) {
@@ -109,17 +121,29 @@ bool PrefabBuilder::BuildScene(std::string_view jsonText, std::string_view scene
     auto objects = scene.find("objects");
     if (objects == scene.end()) {
         Warn("", "the scene has no \"objects\"");
+        scene_ = json::array();
         return true;
     }
     if (!objects->is_array()) {
         Debug::LogError(source_ + ": \"objects\" must be an array, not " + Describe(*objects));
         return false;
     }
-    size_t first = roots.size();
-    for (const json& node : *objects)
-        if (GameObject* go = BuildNode(node, nullptr, "", 0, "GameObject")) roots.push_back(go);
+    scene_ = std::move(*objects);
+    return true;
+}
+
+size_t PrefabBuilder::SceneObjectCount() const {
+    return scene_.is_array() ? scene_.size() : 0;
+}
+
+GameObject* PrefabBuilder::BuildSceneObject() {
+    if (nextSceneObject_ >= SceneObjectCount()) return nullptr;
+    return BuildNode(scene_[nextSceneObject_++], nullptr, "", 0, "GameObject");
+}
+
+void PrefabBuilder::FinishScene(std::string_view sceneName,
+                                const std::vector<GameObject*>& sceneRoots) {
     std::string name(sceneName);
-    std::vector<GameObject*> sceneRoots(roots.begin() + static_cast<long>(first), roots.end());
     for (GameObject* go : sceneRoots) MarkScene(go, name);
     World& world = world_;
     ResolveReferences([&sceneRoots, &world](std::string_view path) -> GameObject* {
@@ -133,7 +157,7 @@ bool PrefabBuilder::BuildScene(std::string_view jsonText, std::string_view scene
         // Objects kept from an earlier scene (managers that survive loading).
         return path.empty() ? nullptr : world.Find(path);
     });
-    return true;
+    scene_ = json();
 }
 
 GameObject* PrefabBuilder::BuildNode(const json& node, Transform* parent,

@@ -39,6 +39,16 @@ public:
     bool BuildScene(std::string_view jsonText, std::string_view sceneName,
                     std::vector<GameObject*>& roots);
 
+    // The same scene in steps, for a load spread over frames: BeginScene parses and checks
+    // the text (false, logged, when it is not a scene), BuildSceneObject builds the next
+    // top-level object as an unborn root (nullptr when it was skipped or none is left),
+    // FinishScene marks the roots with the scene name and resolves their references.
+    bool BeginScene(std::string_view jsonText);
+    size_t SceneObjectCount() const;
+    size_t SceneObjectsBuilt() const { return nextSceneObject_; }
+    GameObject* BuildSceneObject();
+    void FinishScene(std::string_view sceneName, const std::vector<GameObject*>& sceneRoots);
+
     // Warnings written so far (for tools and tests that want a clean bill).
     int warningCount() const { return warnings_; }
 
@@ -71,6 +81,8 @@ private:
     std::string source_;
     PrefabProvider nestedPrefabs_;
     std::vector<PendingReference> pending_;
+    nlohmann::json scene_;  // the scene being built in steps
+    size_t nextSceneObject_ = 0;
     int warnings_ = 0;
 };
 

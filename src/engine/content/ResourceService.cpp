@@ -175,20 +175,28 @@ std::vector<GameObject*> ResourceService::LoadAllPrefabs(std::string_view folder
     return prefabs;
 }
 
-bool ResourceService::LoadScene(World& world, std::string_view sceneName) {
-    if (!CheckPath(sceneName, "scene")) return false;
+std::optional<std::string> ResourceService::LoadSceneText(std::string_view sceneName) {
+    if (!CheckPath(sceneName, "scene")) return std::nullopt;
     std::string name(sceneName);
     fs::path file = contentRoot_ / "scenes" / (name + ".json");
     std::optional<std::string> text = ReadFile(file);
-    if (!text) {
-        Debug::LogError("Resources: no scene \"" + name + "\" (" + file.string() + ")");
-        return false;
-    }
-    PrefabBuilder builder(
-        world, "scenes/" + name + ".json",
+    if (!text) Debug::LogError("Resources: no scene \"" + name + "\" (" + file.string() + ")");
+    return text;
+}
+
+std::unique_ptr<PrefabBuilder> ResourceService::NewSceneBuilder(World& world,
+                                                                std::string_view sceneName) {
+    return std::make_unique<PrefabBuilder>(
+        world, "scenes/" + std::string(sceneName) + ".json",
         [this](std::string_view nested) -> const GameObject* { return LoadPrefab(nested); });
+}
+
+bool ResourceService::LoadScene(World& world, std::string_view sceneName) {
+    std::optional<std::string> text = LoadSceneText(sceneName);
+    if (!text) return false;
+    std::unique_ptr<PrefabBuilder> builder = NewSceneBuilder(world, sceneName);
     std::vector<GameObject*> roots;
-    if (!builder.BuildScene(*text, name, roots)) return false;
+    if (!builder->BuildScene(*text, sceneName, roots)) return false;
     // References are in place before any Awake runs, across all roots.
     for (GameObject* root : roots) world.Birth(root);
     return true;

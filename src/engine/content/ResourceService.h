@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class PrefabBuilder;
+
 // Loads the game's content by resource path: text assets, prefab templates, whole
 // template folders and world scenes. Paths never leave the content folder.
 //
@@ -50,6 +52,12 @@ public:
     // Builds scenes/<name>.json into `world`, resolves its references and births every
     // root. false (logged) when there is no such scene or it is not a scene.
     bool LoadScene(World& world, std::string_view sceneName);
+
+    // The pieces of LoadScene, for a load spread over frames (SceneLoadOperation): the
+    // text of scenes/<name>.json (nullopt, logged, when there is none) and a builder that
+    // takes nested prefabs from this service.
+    std::optional<std::string> LoadSceneText(std::string_view sceneName);
+    std::unique_ptr<PrefabBuilder> NewSceneBuilder(World& world, std::string_view sceneName);
 
     // The hook for World::SetSceneLoader.
     World::SceneLoader SceneLoader();

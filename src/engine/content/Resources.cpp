@@ -30,4 +30,11 @@ std::vector<engine::GameObject*> LoadAll(std::string_view folder) {
     return service ? service->LoadAllPrefabs(folder) : std::vector<engine::GameObject*>{};
 }
 
+std::unique_ptr<engine::SceneLoadOperation> LoadSceneAsync(engine::World& world,
+                                                           std::string_view sceneName) {
+    engine::ResourceService* service = Current("LoadSceneAsync", sceneName);
+    if (!service) return nullptr;
+    return std::make_unique<engine::SceneLoadOperation>(*service, world, std::string(sceneName));
+}
+
 }  // namespace Resources

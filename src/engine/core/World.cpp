@@ -306,6 +306,17 @@ size_t World::ObjectCount() const {
     return n;
 }
 
+void World::ActivateScene(std::string_view sceneName, const std::vector<GameObject*>& roots,
+                          const std::function<void()>& beforeBirth) {
+    // Roots() lists born objects only, so the new unborn roots are left alone here.
+    for (GameObject* root : Roots())
+        if (!root->dontDestroyOnLoad_) DestroyNow(root);
+    if (beforeBirth) beforeBirth();
+    for (GameObject* root : roots)
+        if (root && root->IsAlive()) Birth(root);
+    activeScene_ = std::string(sceneName);
+}
+
 bool World::LoadScene(std::string_view sceneName) {
     for (GameObject* root : Roots())
         if (!root->dontDestroyOnLoad_) DestroyNow(root);

@@ -76,6 +76,11 @@ public:
     void SetSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
     bool LoadScene(std::string_view sceneName);
     const std::string& activeSceneName() const { return activeScene_; }
+    // The same replacement for a scene built ahead as unborn roots (a load spread over
+    // frames): the old scene's roots go, `beforeBirth` runs (where the new roots' references
+    // are resolved, against what survived), then the new roots are born.
+    void ActivateScene(std::string_view sceneName, const std::vector<GameObject*>& roots,
+                       const std::function<void()>& beforeBirth = {});
 
     // Tells every live, active component that the app lost or regained focus / quits.
     void BroadcastApplicationFocus(bool hasFocus);

@@ -13,6 +13,7 @@
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/screens/UIManager.h"
 #include "game/services/ABTest.h"
 #include "game/services/Platform.h"
 #include "game/services/SoundsManager.h"
@@ -229,7 +230,7 @@ void MainCamera::ReStart() {
 void MainCamera::OnGameStart() {
     Player* player = CurrentPlayer();
     if (!player || isEnterGameState) return;
-    // The screen stack opens the in-run HUD here once it exists.
+    if (UIManager* ui = UIManager::Instance()) ui->GameStart();
     isEnterGameState = true;
 
     // Unscaled: the tutorial slows the game down, the camera move keeps its pace.

@@ -10,6 +10,7 @@
 #include "game/presentation/MainCamera.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
+#include "game/screens/UIManager.h"
 #include "game/services/ABTest.h"
 
 namespace game {
@@ -78,13 +79,20 @@ void PlayerManager::PlayerCompleted(bool isFirst) {
 void PlayerManager::Dead() {
     const LevelManager* levels = LevelManager::InstanceOrNull();
     const bool tutorial = levels && levels->isGuideLevel();
-    if (levels && levels->isEndless) return;  // the endless failure screen comes later
+    if (levels && levels->isEndless) {
+        if (UIManager* ui = UIManager::Instance()) ui->OpenUI(UIType::EndlessFailUI);
+        return;
+    }
     if (ABTest::IsPlayerFail() && !tutorial) {
         DeadMethod();
         return;
     }
     const GameController* game = GameController::InstanceOrNull();
-    if (game && game->isDeadShowRate) return;  // the rating dialog comes later
+    if (game && game->isDeadShowRate) {
+        // Closing the rating dialog revives the rider (AfterRate).
+        if (UIManager* ui = UIManager::Instance()) ui->OpenUI(UIType::RateUI);
+        return;
+    }
     isRevive = true;
     Invoke(this, &PlayerManager::Revive, 0.1f);
     Invoke(this, &PlayerManager::AfterRevive, 1.0f);
@@ -109,8 +117,14 @@ float CameraZ() {
 void PlayerManager::DeadMethod() {
     const float z = FindFreeSpot(CameraZ() - 5, kFailReviveMask);
     revivePos = Vec3(0, 0, z + 5);
-    // The failure screen comes later; the camera goes to the revive spot.
-    if (MainCamera* cam = MainCamera::InstanceOrNull()) cam->MoveToward(z + 5, {});
+    // The camera goes to the revive spot, then the failure screen opens.
+    auto openFailUI = [] {
+        if (UIManager* ui = UIManager::Instance()) ui->OpenUI(UIType::FailUI);
+    };
+    if (MainCamera* cam = MainCamera::InstanceOrNull())
+        cam->MoveToward(z + 5, openFailUI);
+    else
+        openFailUI();
 }
 
 void PlayerManager::ReviveAfterFail() {

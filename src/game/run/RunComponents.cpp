@@ -8,7 +8,6 @@
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
-#include "game/run/StartupSceneLoader.h"
 
 namespace game {
 
@@ -50,7 +49,6 @@ void RegisterRunComponents() {
     registry.Register<InputReceiver>("InputReceiver");
     registry.Register<CurrencyManager>("CurrencyManager");
     registry.Register<UpgradeManager>("UpgradeManager");
-    registry.Register<StartupSceneLoader>("StartupSceneLoader");
 }
 
 }  // namespace game

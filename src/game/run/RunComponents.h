@@ -2,6 +2,6 @@
 
 namespace game {
 // Registers the run controller, the level manager and the player manager with their
-// designer switches, and the start-up world load.
+// designer switches.
 void RegisterRunComponents();
 }  // namespace game

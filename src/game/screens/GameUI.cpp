@@ -8,6 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UIWidget.h"
 #include "game/course/SceneGenerateManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/ConstantVar.h"
@@ -17,6 +20,9 @@
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/screens/CommonUI.h"
+#include "game/screens/StringTool.h"
+#include "game/screens/UIManager.h"
 
 namespace game {
 
@@ -33,6 +39,11 @@ Player* CurrentPlayer() {
 bool IsGuideLevel() {
     const LevelManager* levels = LevelManager::InstanceOrNull();
     return levels && levels->isGuideLevel();
+}
+
+CommonUI* Common() {
+    const UIManager* ui = UIManager::InstanceOrNull();
+    return ui ? ui->commonUI.Get() : nullptr;
 }
 
 void KillAll(std::vector<engine::TweenHandle>& list) {
@@ -97,8 +108,9 @@ float GameUI::PerfectOffsetY() const {
 }
 
 void GameUI::OnActive() {
-    isActiveScreen = true;
+    BaseUI::OnActive();
     gameObject()->SetActive(true);
+    BindWidgets();
     const bool tutorial = IsGuideLevel();
     for (HudItem& item : rankItems) item.alpha = tutorial ? 1.0f : 0.0f;
     rankItem.active = !tutorial;
@@ -120,6 +132,7 @@ void GameUI::OnActive() {
     nextLevel.text = std::to_string(level + 1);
     InitCoinItem();
     // The overlay's currency bar stays hidden during a race.
+    if (CommonUI* common = Common()) common->HideCurrency();
     PlayStartTween();
     sliderItem.active = true;
 
@@ -149,31 +162,33 @@ void GameUI::OnActive() {
     const QualityManager* quality = QualityManager::InstanceOrNull();
     isLowKeyMaterial = quality && quality->IsLowKeyMat();
     ResetGuide();
+    ApplyView();
 }
 
 void GameUI::OnInactive() {
-    isActiveScreen = false;
+    BaseUI::OnInactive();
     RemoveListeners();
     rankItemTween.Kill();
     KillFlipTipTweens();
     KillAll(flipBarTweens);
-    KillAll(startTweenList);
+    KillStartTween();
+    if (CommonUI* common = Common()) common->HideCurrency();
     gameObject()->SetActive(false);
 }
 
 void GameUI::OnFreeze() {
-    stopOperation = true;
+    BaseUI::OnFreeze();
     sliderItem.active = false;
 }
 
 void GameUI::OnUnFreeze() {
-    stopOperation = false;
+    BaseUI::OnUnFreeze();
     sliderItem.active = true;
 }
 
 void GameUI::PlayStartTween() {
-    stopOperation = true;
-    KillAll(startTweenList);
+    KillStartTween();
+    BaseUI::PlayStartTween();
     const Vec3 rest = levelSliderItem.localPosition;
     levelSliderItem.localPosition = rest - Vec3(LevelSliderStartOffset, 0, 0);
     startTweenList.push_back(
@@ -186,12 +201,12 @@ void GameUI::PlayStartTween() {
 }
 
 void GameUI::FinishStartTween() {
-    stopOperation = false;
+    BaseUI::FinishStartTween();
 }
 
 // ---------------------------------------------------------------- every frame
 
-float GameUI::CurrentProgress() const {
+float GameUI::CurrentProgress() {
     const Player* p = CurrentPlayer();
     if (!p) return 0;
     if (p->IsWin()) return 1;
@@ -201,23 +216,24 @@ float GameUI::CurrentProgress() const {
     return std::clamp(p->transform().position().z / length, 0.0f, 1.0f);
 }
 
-bool GameUI::CanPause() const {
+bool GameUI::CanPause() {
     const LevelManager* levels = LevelManager::InstanceOrNull();
     if (levels && levels->isGuideLevel()) return false;
     const Player* p = CurrentPlayer();
     if (!p || p->IsWin() || p->GetIsDead()) return false;
     const MainCamera* cam = MainCamera::InstanceOrNull();
     if (cam && cam->IsDoStartTween()) return false;
-    if (CurrentProgress() >= 0.99f) return false;
+    if (CurrentProgress() >= NoPauseProgress) return false;
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     if (players && players->isRevive) return false;
     return true;
 }
 
 void GameUI::Update() {
-    if (!isActiveScreen) return;
+    if (uiState != UIState::active) return;
     levelProgress.value = CurrentProgress();
-    if (Input::GetKeyDown(engine::Key::Escape) && CanPause()) ++pauseRequests;
+    if (Input::GetKeyDown(engine::Key::Escape) && CanPause())
+        if (UIManager* ui = UIManager::Instance()) ui->OpenUI(UIType::pauseUI);
     if (isShowGetCoinTween) KeepCoinTipBesidePlayer();
     newViewSlider.value = levelProgress.value;
 }
@@ -433,18 +449,28 @@ void GameUI::GetKey(Vec3 worldPos) {
 
 // ---------------------------------------------------------------- tutorial tips
 
+void GameUI::ShowGesture(bool show) {
+    isGestureShown = show;
+    if (CommonUI* common = Common()) {
+        if (show)
+            common->ShowGesture();
+        else
+            common->HideGesture();
+    }
+}
+
 void GameUI::ShowGuideTip(GuideTipType type) {
     guideMask.active = true;
     switch (type) {
         case GuideTipType::HoldToSki:
-            isGestureShown = true;
+            ShowGesture(true);
             break;
         case GuideTipType::ReleaseFinger:
-            isGestureShown = false;
+            ShowGesture(false);
             releaseGuideTip.active = true;
             break;
         case GuideTipType::PressToFlip:
-            isGestureShown = false;
+            ShowGesture(false);
             releaseGuideTip.active = false;
             pressGuideTip.active = true;
             break;
@@ -455,7 +481,7 @@ void GameUI::HideGuideTip(GuideTipType type) {
     guideMask.active = false;
     switch (type) {
         case GuideTipType::HoldToSki:
-            isGestureShown = false;
+            ShowGesture(false);
             break;
         case GuideTipType::ReleaseFinger:
             releaseGuideTip.active = false;
@@ -470,6 +496,139 @@ void GameUI::ResetGuide() {
     guideMask.active = false;
     releaseGuideTip.active = false;
     pressGuideTip.active = false;
+}
+
+}  // namespace game
+
+// ---------------------------------------------------------------- the view
+
+namespace game {
+
+namespace {
+
+using engine::UILabel;
+using engine::UISprite;
+using engine::UIWidget;
+
+// Takes the widget's layout as the element's starting state.
+void Bind(Transform& root, HudItem& item, const char* path) {
+    Transform* t = root.Find(path);
+    UIWidget* w = t ? t->gameObject()->GetComponent<UIWidget>() : nullptr;
+    if (!w) {
+        Debug::LogWarningOnce(std::string("GameUI.bind.") + path,
+                              std::string("GameUI : no widget at \"") + path + "\"");
+        return;
+    }
+    item.widget = w;
+    item.active = w->gameObject()->activeSelf();
+    item.alpha = w->alpha;
+    item.localPosition = t->localPosition();
+    item.scale = t->localScale();
+    if (const auto* label = dynamic_cast<const UILabel*>(w)) item.text = label->text;
+    if (const auto* sprite = dynamic_cast<const UISprite*>(w)) {
+        item.sprite = sprite->spriteName;
+        item.value = sprite->fillAmount;
+    }
+}
+
+void Apply(HudItem& item, float squashX = 1) {
+    UIWidget* w = item.widget.Get();
+    if (!w) return;
+    GameObject* go = w->gameObject();
+    if (go->activeSelf() != item.active) go->SetActive(item.active);
+    if (!item.active) return;
+    w->alpha = item.alpha;
+    Transform& t = go->transform();
+    t.SetLocalPosition(item.localPosition);
+    t.SetLocalScale(Vec3(item.scale.x * squashX, item.scale.y, item.scale.z));
+    if (auto* label = dynamic_cast<UILabel*>(w)) {
+        label->SetText(item.text);
+    } else if (auto* sprite = dynamic_cast<UISprite*>(w)) {
+        if (!item.sprite.empty() && sprite->spriteName != item.sprite)
+            sprite->SetSprite(item.sprite);
+        if (sprite->type == engine::UISpriteType::Filled) sprite->fillAmount = item.value;
+    } else if (Transform* fill = t.Find("Fill")) {
+        // A bar: a back with its fill inside.
+        if (auto* bar = fill->gameObject()->GetComponent<UISprite>()) bar->fillAmount = item.value;
+    }
+}
+
+}  // namespace
+
+void GameUI::BindWidgets() {
+    if (isBound) return;
+    isBound = true;
+    Transform& root = transform();
+    Bind(root, topWidget, "Top");
+    Bind(root, centerWidget, "Center");
+    Bind(root, levelSliderItem, "Top/LevelSlider");
+    Bind(root, levelProgress, "Top/LevelSlider/Bar");
+    Bind(root, sliderItem, "Top/LevelSlider/Thumb");
+    Bind(root, newViewSliderItem, "Center/NewViewSlider");
+    Bind(root, newViewSlider, "Center/NewViewSlider/Bar");
+    Bind(root, currLevel, "Center/NewViewSlider/CurrLevel/Label");
+    Bind(root, nextLevel, "Center/NewViewSlider/NextLevel/Label");
+    Bind(root, rank, "Center/Rank");
+    Bind(root, rankItem, "Center/RankItem");
+    Bind(root, rankItemsParent, "Center/RankItems");
+    rankItems.resize(3);
+    static constexpr const char* rankItemPaths[] = {
+        "Center/RankItems/Star0", "Center/RankItems/Star1", "Center/RankItems/Star2"};
+    for (size_t i = 0; i < rankItems.size(); ++i) Bind(root, rankItems[i], rankItemPaths[i]);
+    Bind(root, flipSlider01, "Center/FlipBars/Bar1");
+    Bind(root, flipSlider02, "Center/FlipBars/Bar2");
+    Bind(root, flipBoostTip, "Center/FlipBoostTip");
+    Bind(root, perfectTipSprite, "Center/FlipBoostTip/Word");
+    Bind(root, flipBoostTip_x2, "Center/FlipBoostTip/X2");
+    Bind(root, practiceLabel, "Center/Practice");
+    Bind(root, perfectPositionY, "Center/PerfectPositionY");
+    Bind(root, keyItem, "Top/Keys");
+    static constexpr const char* keyPaths[] = {"Top/Keys/Key0", "Top/Keys/Key1", "Top/Keys/Key2"};
+    for (size_t i = 0; i < keys.size(); ++i) Bind(root, keys[i], keyPaths[i]);
+    Bind(root, getCoinItem, "CoinTip");
+    Bind(root, collectCurrencyIcon, "CoinTip/Icon");
+    Bind(root, getCoinLabel, "CoinTip/Label");
+    Bind(root, keyEntity, "FlyingKey");
+    Bind(root, guideMask, "Guide/Mask");
+    Bind(root, releaseGuideTip, "Guide/ReleaseTip");
+    Bind(root, pressGuideTip, "Guide/PressTip");
+    // Hidden until the race shows them, whatever the prefab left on.
+    flipBoostTip.alpha = flipBoostTip_x2.alpha = 0;
+    flipBoostTip.scale = flipBoostTip_x2.scale = Vec3(0, 0, 0);
+    flipSlider01.alpha = flipSlider02.alpha = 0;
+    keyEntity.active = false;
+    keyItem.active = false;
+    ResetGuide();
+}
+
+void GameUI::LateUpdate() {
+    if (!IsOpen()) return;
+    // The key flies to where its slot is drawn now.
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (const UIWidget* w = keys[i].widget.Get(); w && w->visible()) {
+            const engine::Rect r = w->worldRect();
+            keySlotPositions[i] = Vec3(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0);
+        }
+    ApplyView();
+}
+
+void GameUI::ApplyView() {
+    for (HudItem* item :
+         {&topWidget,       &centerWidget,  &levelSliderItem, &levelProgress, &newViewSliderItem,
+          &newViewSlider,   &currLevel,     &nextLevel,       &rank,          &rankItem,
+          &rankItemsParent, &flipSlider01,  &flipSlider02,    &flipBoostTip,  &perfectTipSprite,
+          &flipBoostTip_x2, &practiceLabel, &keyItem,         &getCoinItem,   &collectCurrencyIcon,
+          &getCoinLabel,    &guideMask,     &releaseGuideTip, &pressGuideTip})
+        Apply(*item);
+    for (HudItem& item : rankItems) Apply(item);
+    for (HudItem& item : keys) Apply(item);
+    // The thumb rides the bar's end.
+    if (const UIWidget* bar = levelProgress.widget.Get())
+        sliderItem.localPosition.x =
+            levelProgress.localPosition.x + (levelProgress.value - 0.5f) * bar->width();
+    Apply(sliderItem);
+    // A flat key turning about the vertical axis narrows and widens.
+    Apply(keyEntity, std::abs(std::cos(keyEntity.localEuler.y * 0.017453292f)));
 }
 
 }  // namespace game

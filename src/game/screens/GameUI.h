@@ -5,6 +5,11 @@
 
 #include "engine/tween/TweenHandle.h"
 #include "game/foundation/EngineTypes.h"
+#include "game/screens/BaseUI.h"
+
+namespace engine {
+class UIWidget;
+}
 
 namespace game {
 
@@ -21,6 +26,8 @@ struct HudItem {
     float value = 0;     // fill of a progress bar
     std::string text;    // a label's text
     std::string sprite;  // a sprite's name in its atlas
+    // The widget it shows on (empty: nothing to draw, the rules still run).
+    WeakRef<engine::UIWidget> widget;
 };
 
 // The in-run HUD: the level progress, the player's rank, the flip bars and the
@@ -28,7 +35,7 @@ struct HudItem {
 // the three key slots with the taken key flying into its slot, and the tutorial tips.
 // It listens to the race's messages only while it is open. The back key pauses from
 // here, on an ordinary level in the middle of a race.
-class GameUI : public Component {
+class GameUI : public BaseUI {
 public:
     enum class GuideTipType { HoldToSki = 0, ReleaseFinger = 1, PressToFlip = 2 };
 
@@ -78,13 +85,8 @@ public:
     HudItem topWidget, centerWidget;
     HudItem perfectPositionY;  // a label whose text is a whole number: a vertical offset
 
-    // ---- the screen's own state (the screen stack's contract)
-    bool isActiveScreen = false;
-    bool stopOperation = false;  // input lock while the opening animation runs
-    std::vector<engine::TweenHandle> startTweenList;
-
-    // Set when the back key asked for the pause screen (the screen stack opens it).
-    int pauseRequests = 0;
+    // The progress at which the back key no longer pauses: the finish is too close.
+    static constexpr float NoPauseProgress = 0.99f;
 
     // Alpha of the flip bars while they show.
     static constexpr float FlipBarFade = 0.35f;
@@ -94,14 +96,17 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
+    // Copies what the rules decided onto the widgets.
+    void LateUpdate() override;
 
     // ---- screen operations
-    virtual void OnActive();
-    virtual void OnInactive();
-    virtual void OnFreeze();
-    virtual void OnUnFreeze();
-    virtual void PlayStartTween();
-    virtual void FinishStartTween();
+    void OnActive() override;
+    void OnInactive() override;
+    void OnFreeze() override;
+    void OnUnFreeze() override;
+    void PlayStartTween() override;
+    void FinishStartTween() override;
+    bool IsOpen() const { return uiState != UIState::inactive; }
 
     // ---- message handlers
     void UpdateRank();
@@ -126,17 +131,24 @@ public:
     void ResetGuide();
 
     // Whether the back key may open the pause screen now.
-    bool CanPause() const;
+    static bool CanPause();
     // The level progress the bar shows: 1 once finished, else z / level length.
-    float CurrentProgress() const;
+    static float CurrentProgress();
+    // Finds the widgets of the HUD's prefab by their paths and takes their layout as
+    // the starting state; done once, before the screen first opens.
+    void BindWidgets();
+    // Writes every element onto its widget (done after every frame while open).
+    void ApplyView();
     // A world point as the race camera shows it, in HUD units; false when behind.
     bool WorldToHud(Vec3 world, Vec3& hud) const;
 
 private:
     bool isListening = false;
+    bool isBound = false;
     void AddListeners();
     void RemoveListeners();
     void KillFlipTipTweens();
+    void ShowGesture(bool show);
     void StopKeyTweens();
     void ShowBoostLabel(HudItem& item);
     void KeepCoinTipBesidePlayer();

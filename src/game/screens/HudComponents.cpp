@@ -11,6 +11,7 @@ void RegisterHudComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<GuideManager>("GuideManager");
     registry.Register<GameUI>("GameUI")
+        .Field("isHideOthers", static_cast<bool GameUI::*>(&BaseUI::isHideOthers))
         .Field("perfectSpriteName", &GameUI::perfectSpriteName)
         .Field("awesomeSpriteName", &GameUI::awesomeSpriteName)
         .Field("getCoinItemOffset", &GameUI::getCoinItemOffset)

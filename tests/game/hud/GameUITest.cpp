@@ -17,7 +17,7 @@ struct GameUITest : HudFixture {
 };
 
 TEST_F(GameUITest, OpeningShowsTheLevelAndRankAndHidesThePassingTips) {
-    EXPECT_TRUE(hud->isActiveScreen);
+    EXPECT_TRUE(hud->IsOpen());
     EXPECT_EQ(hud->currLevel.text, "3");
     EXPECT_EQ(hud->nextLevel.text, "4");
     EXPECT_TRUE(hud->rank.active);

@@ -12,8 +12,9 @@ namespace {
 // The app's frame runs physics in fixed steps and tweens after the delayed calls.
 TEST(AppFrame, FixedStepsMoveBodiesAndTweensRunEveryFrame) {
     GameHarness game(FreshDataDir("app-frame"));
-    // The start-up world scene replaces every object not kept across loads: build on it.
-    game.Seconds(0.2f);
+    // The start-up world scene replaces every object not kept across loads: build on it,
+    // once the loading screen has brought it in.
+    game.Seconds(2.0f);
     engine::World& world = game.app->world();
     // Off to the side of the course, where the player's rider stands at the origin.
     engine::GameObject* ground = world.NewGameObject("Ground");

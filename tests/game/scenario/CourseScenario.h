@@ -34,8 +34,9 @@ using game::SceneResourcePool;
 using testing_game::FreshDataDir;
 using testing_game::GameHarness;
 
-// Long enough for the course's first build (0.1 s in) and the start-up world load.
-inline constexpr float kStartSeconds = 0.3f;
+// Long enough for the course's first build (0.1 s in) and the loading screen, whose bar
+// takes well over a second to fill even when the world loads at once.
+inline constexpr float kStartSeconds = 2.0f;
 
 // Writes saved values into the store the game opens in `dataDir`, before it boots.
 inline void SaveBeforeBoot(const std::string& dataDir,
