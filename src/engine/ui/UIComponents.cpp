@@ -74,6 +74,7 @@ void RegisterUIComponents() {
         .Field("alignment", &UILabel::alignment)
         .Field("verticalAlignment", &UILabel::verticalAlignment)
         .Field("overflow", &UILabel::overflow)
+        .Field("maxLines", &UILabel::maxLines)
         .Field("spacingX", &UILabel::spacingX)
         .Field("spacingY", &UILabel::spacingY)
         .Field("outlineWidth", &UILabel::outlineWidth)

@@ -29,7 +29,8 @@ void UILabel::Relayout() const {
     const float h = overflow == UILabelOverflow::ShrinkContent ? height() : 0;
     if (laid_ && f == laidFont_ && laidText_ == text && laidFontSize_ == fontSize &&
         laidWidth_ == w && laidHeight_ == h && laidSpacingX_ == spacingX &&
-        laidSpacingY_ == spacingY && laidAlignment_ == alignment && laidOverflow_ == overflow)
+        laidSpacingY_ == spacingY && laidAlignment_ == alignment && laidOverflow_ == overflow &&
+        laidMaxLines_ == maxLines)
         return;
     laid_ = true;
     laidFont_ = f;
@@ -41,6 +42,8 @@ void UILabel::Relayout() const {
     laidSpacingY_ = spacingY;
     laidAlignment_ = alignment;
     laidOverflow_ = overflow;
+    laidMaxLines_ = maxLines;
+    laidWrap_ = 0;
     if (!f) {
         layout_.glyphs.clear();
         layout_.size = {0, 0};
@@ -52,8 +55,13 @@ void UILabel::Relayout() const {
     s.spacingX = spacingX;
     s.spacingY = spacingY;
     s.alignment = alignment;
-    if (!resizes) s.maxWidth = std::max(1.0f, w);
-    if (overflow == UILabelOverflow::ShrinkContent) s.shrinkToHeight = std::max(1.0f, h);
+    const bool oneLine = maxLines == 1;
+    if (!resizes && !oneLine) s.maxWidth = std::max(1.0f, w);
+    laidWrap_ = s.maxWidth;
+    if (overflow == UILabelOverflow::ShrinkContent) {
+        s.shrinkToHeight = std::max(1.0f, h);
+        if (oneLine) s.shrinkToWidth = std::max(1.0f, w);
+    }
     f->Layout(text, s, layout_);
 }
 
@@ -69,15 +77,13 @@ void UILabel::Fill(UIDrawContext& ctx) {
         SetHeight(layout_.size.y);
     }
     Rect box = localRect();
-    // The block's top-left corner inside the widget.
-    float blockWidth = overflow == UILabelOverflow::ResizeFreely ? layout_.size.x : box.width;
-    float x = box.x;
-    if (overflow == UILabelOverflow::ResizeFreely) {
-        const float k = alignment == TextAlignment::Left     ? 0.0f
-                        : alignment == TextAlignment::Center ? 0.5f
-                                                             : 1.0f;
-        x = box.x + (box.width - blockWidth) * k;
-    }
+    // The block's top-left corner inside the widget: wrapped text was aligned in the
+    // wrap width already; a single line is aligned in the box here.
+    const float blockWidth = laidWrap_ > 0 ? laidWrap_ : layout_.size.x;
+    const float k = alignment == TextAlignment::Left     ? 0.0f
+                    : alignment == TextAlignment::Center ? 0.5f
+                                                         : 1.0f;
+    float x = box.x + (box.width - blockWidth) * k;
     float y = box.y + box.height;
     if (verticalAlignment == TextVerticalAlignment::Middle)
         y = box.y + (box.height + layout_.size.y) * 0.5f;

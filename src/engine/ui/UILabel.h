@@ -25,6 +25,8 @@ public:
     TextAlignment alignment = TextAlignment::Center;
     TextVerticalAlignment verticalAlignment = TextVerticalAlignment::Middle;
     UILabelOverflow overflow = UILabelOverflow::ShrinkContent;
+    // 1: one line that shrinks to fit the width (titles, numbers); 0: as many as needed.
+    int maxLines = 0;
     float spacingX = 0, spacingY = 0;
     // Outline reach in units (0: none) and its colour.
     float outlineWidth = 0;
@@ -55,6 +57,8 @@ private:
                   laidSpacingY_ = 0;
     mutable TextAlignment laidAlignment_ = TextAlignment::Left;
     mutable UILabelOverflow laidOverflow_ = UILabelOverflow::ShrinkContent;
+    mutable int laidMaxLines_ = 0;
+    mutable float laidWrap_ = 0;  // the width lines were wrapped at (0: not wrapped)
     mutable bool laid_ = false;
 };
 

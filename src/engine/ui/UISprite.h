@@ -12,7 +12,8 @@ struct UIAtlasSprite;
 enum class UISpriteType : uint8_t {
     Simple,  // the picture stretched over the rectangle
     Sliced,  // nine parts: corners keep their size, edges and middle stretch
-    Filled,  // only `fillAmount` of it, cut along `fillDirection` (progress bars)
+    Filled,  // only `fillAmount` of it, cut along `fillDirection` (progress bars); a
+             // sprite with borders is drawn sliced and then cut, so bars keep their ends
     Tiled,   // repeated at its own size
 };
 enum class UIFillDirection : uint8_t { Horizontal, Vertical };
@@ -41,6 +42,8 @@ public:
 
 private:
     void Resolve() const;
+    // Nine-part drawing of `r`, keeping only what lies inside `keep`.
+    void FillSliced(UIDrawContext& ctx, Rect r, Rect keep);
     mutable const UIAtlas* resolvedAtlas_ = nullptr;
     mutable const UIAtlasSprite* resolved_ = nullptr;
     mutable std::string resolvedAtlasName_, resolvedName_;
