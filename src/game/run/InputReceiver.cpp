@@ -2,6 +2,7 @@
 
 #include "engine/bus/Messenger.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UIService.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
 #include "game/run/GuideManager.h"
@@ -58,9 +59,12 @@ void InputReceiver::OnFlipEnd() {
 void InputReceiver::Update() {
     if (!isOpen) return;
     const int count = Input::touchCount();
+    const engine::UIService* ui = engine::UIService::Current();
     for (int i = 0; i < count; ++i) {
         const engine::Touch t = Input::GetTouch(i);
-        if (t.phase == engine::TouchPhase::Began && !isPointerDown)
+        // A touch a button or dialog took is not the race's.
+        if (t.phase == engine::TouchPhase::Began && !isPointerDown &&
+            !(ui && ui->IsTouchTaken(t.fingerId)))
             Press(t.fingerId, t.position);
         else if (t.phase == engine::TouchPhase::Ended && isPointerDown)
             Release(t.fingerId, t.position);
