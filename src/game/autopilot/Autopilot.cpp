@@ -87,7 +87,8 @@ float Autopilot::ChooseLane(const Player& p) const {
 bool Autopilot::FollowTips(float realDt) {
     if (!hud_) hud_.Reset(app_.world().FindObjectOfType<GameUI>(true));
     const GameUI* hud = hud_.Get();
-    if (!hud) return false;
+    // Only what is on screen counts.
+    if (!hud || !hud->IsOpen()) return false;
     // Each tip asks for one thing; once the finger does it, the tip goes away.
     const bool wantsUp = hud->releaseGuideTip.active;
     const bool wantsDown = hud->pressGuideTip.active || hud->isGestureShown;

@@ -30,6 +30,12 @@ struct HudItem {
     WeakRef<engine::UIWidget> widget;
 };
 
+inline HudItem Hidden() {
+    HudItem item;
+    item.active = false;
+    return item;
+}
+
 // The in-run HUD: the level progress, the player's rank, the flip bars and the
 // perfect/awesome label of a landing, the "+n" coin tip that floats beside the rider,
 // the three key slots with the taken key flying into its slot, and the tutorial tips.
@@ -79,7 +85,9 @@ public:
     std::array<Vec3, 3> keySlotPositions{Vec3(-290, 470, 0), Vec3(-230, 470, 0),
                                          Vec3(-170, 470, 0)};
     // ---- tutorial
-    HudItem guideMask, releaseGuideTip, pressGuideTip, practiceLabel;
+    // Hidden until the tutorial asks for them.
+    HudItem guideMask = Hidden(), releaseGuideTip = Hidden(), pressGuideTip = Hidden();
+    HudItem practiceLabel;
     bool isGestureShown = false;  // the overlay's hand gesture, as this HUD asked for it
     // ---- layout
     HudItem topWidget, centerWidget;
