@@ -7,11 +7,14 @@
 #include "engine/input/InputService.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIWidget.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/riders/Player.h"
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/screens/GamePanel.h"
 #include "game/screens/GameUI.h"
 
 namespace game {
@@ -19,6 +22,7 @@ namespace game {
 namespace {
 
 constexpr int kTouchId = 7;
+constexpr int kTapId = 8;
 // How long a person takes to react to a tip that pops up, in real seconds.
 constexpr float kTipReaction = 0.35f;
 // What a rider must not run into.
@@ -108,9 +112,45 @@ bool Autopilot::FollowTips(float realDt) {
     return wantsUp || wantsDown;
 }
 
+bool Autopilot::TapPanel(float realDt) {
+    engine::InputService& input = app_.input();
+    if (tapDown_) {
+        input.InjectTouchEnd(kTapId);
+        tapDown_ = false;
+        return true;
+    }
+    // A run that ends with its race has nothing to start again.
+    if (quitWhenRaceEnds_) return false;
+    if (!panelLooked_) {
+        panelLooked_ = true;
+        panel_.Reset(app_.world().FindObjectOfType<GamePanel>(true));
+    }
+    const GamePanel* panel = panel_.Get();
+    const engine::UIWidget* button = panel ? panel->tapToStart.widget.Get() : nullptr;
+    if (!panel || !panel->tapToStart.active || !button || !button->visible() || !button->root()) {
+        panelSeen_ = 0;
+        return false;
+    }
+    panelSeen_ += realDt;
+    if (panelSeen_ < kTipReaction) return true;
+    panelSeen_ = 0;
+    const engine::Rect r = button->worldRect();
+    const engine::Vec2 at =
+        button->root()->UnitsToPixel({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    Release();
+    input.InjectTouchBegin(kTapId, at);
+    tapDown_ = true;
+    // A new race begins behind the fade.
+    ended_ = false;
+    endTimer_ = 0;
+    sinceStart_ = 0;
+    return true;
+}
+
 void Autopilot::AfterFrame() {
     const float dt = app_.world().clock().deltaTime;
     const float realDt = app_.world().clock().unscaledDeltaTime;
+    if (TapPanel(realDt)) return;
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     Player* p = players ? players->player.Get() : nullptr;
     if (ended_) {

@@ -10,6 +10,7 @@ class App;
 
 namespace game {
 
+class GamePanel;
 class GameUI;
 class Player;
 
@@ -46,6 +47,13 @@ private:
     float heldStill_ = 0;  // seconds held on the snow without the rider moving
 
     engine::WeakRef<GameUI> hud_;
+    engine::WeakRef<GamePanel> panel_;
+    bool panelLooked_ = false;  // looked for a tap-to-start panel once
+    bool tapDown_ = false;      // a tap on the panel is under way
+    float panelSeen_ = 0;       // real seconds the panel has shown
+
+    // Taps the tap-to-start panel when one shows; true while it does.
+    bool TapPanel(float realDt);
     float reaction_ = 0;  // real seconds the current tip has been seen
 
     // What the tips on the HUD ask for now: true when one was followed (or is being

@@ -2,6 +2,8 @@
 
 #include "engine/bus/Messenger.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIWidget.h"
 #include "game/foundation/ConstantVar.h"
 
 namespace game {
@@ -10,6 +12,13 @@ using engine::Ease;
 using engine::Tween;
 
 void GamePanel::Awake() {
+    if (Transform* t = transform().Find("TapToStart")) {
+        tapToStart.widget = t->gameObject()->GetComponent<engine::UIWidget>();
+        if (auto* button = t->gameObject()->GetComponent<engine::UIButton>())
+            button->onClick.Add(this, &GamePanel::ClickStart);
+    }
+    if (Transform* t = transform().Find("Fade"))
+        fadeImage.widget = t->gameObject()->GetComponent<engine::UIWidget>();
     tapToStart.active = false;
     fadeImage.active = false;
     fadeColor = fadeColorFrom;
@@ -47,6 +56,21 @@ void GamePanel::ClickStart() {
                                             isPlayTween = false;
                                         });
                     });
+}
+
+}  // namespace game
+
+namespace game {
+
+void GamePanel::LateUpdate() {
+    if (engine::UIWidget* w = tapToStart.widget.Get())
+        if (w->gameObject()->activeSelf() != tapToStart.active)
+            w->gameObject()->SetActive(tapToStart.active);
+    if (engine::UIWidget* w = fadeImage.widget.Get()) {
+        if (w->gameObject()->activeSelf() != fadeImage.active)
+            w->gameObject()->SetActive(fadeImage.active);
+        w->color = fadeColor;
+    }
 }
 
 }  // namespace game

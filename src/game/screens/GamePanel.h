@@ -6,7 +6,9 @@ namespace game {
 
 // A plain tap-to-start panel with a fade. After a finish (or a fall it is told of) it
 // shows "tap to start"; a tap fades the screen to grey, restarts the level behind the
-// grey and fades back.
+// grey and fades back. The bootstrap scene carries none: the screen stack's result
+// screens lead on after a finish; a scene that wants the plain loop adds its prefab
+// "4.UI/GamePanel".
 class GamePanel : public Component {
 public:
     HudItem tapToStart;
@@ -20,6 +22,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Copies the panel's state onto its widgets ("TapToStart" with its button, "Fade").
+    void LateUpdate() override;
 
     void Complete();
     void Dead();
