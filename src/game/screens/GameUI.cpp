@@ -117,6 +117,7 @@ void GameUI::OnActive() {
     rank.active = !tutorial;
     practiceLabel.active = tutorial;
     AddListeners();
+    shownRank = 0;
     UpdateRank();
     for (HudItem* tip : {&flipBoostTip, &flipBoostTip_x2}) {
         tip->alpha = 0;
@@ -267,11 +268,10 @@ void GameUI::UpdateRank() {
     const Player* p = CurrentPlayer();
     if (!p) return;
     const int shown = p->currRealRank;
-    if (shown > 0)
-        rank.text = std::to_string(shown) + (shown == 1   ? "st"
-                                             : shown == 2 ? "nd"
-                                             : shown == 3 ? "rd"
-                                                          : "th");
+    // The ranking re-sorts every frame: a new text only when the rank changes.
+    if (shown <= 0 || shown == shownRank) return;
+    shownRank = shown;
+    rank.text = StringTool::GetRank(shown);
 }
 
 // ---------------------------------------------------------------- flips

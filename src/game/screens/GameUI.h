@@ -153,6 +153,7 @@ public:
 private:
     bool isListening = false;
     bool isBound = false;
+    int shownRank = 0;  // the rank the label's text was made for
     void AddListeners();
     void RemoveListeners();
     void KillFlipTipTweens();
