@@ -327,6 +327,58 @@ void PaintIcon(Painted& out, const json& j) {
                                 Segment(p, at(0.64f, 0.28f), at(0.64f, 0.82f), s * 0.02f));
             return Cut(Polygon(p, map) - s * 0.02f, folds);
         };
+    } else if (shape == "lightning") {
+        std::vector<P> bolt{at(0.58f, 0.1f), at(0.24f, 0.56f), at(0.46f, 0.56f),
+                            at(0.38f, 0.9f), at(0.76f, 0.42f), at(0.54f, 0.42f)};
+        d = [=](P p) { return Polygon(p, bolt) - s * 0.02f; };
+    } else if (shape == "flip") {
+        std::vector<P> head1{at(0.62f, 0.1f), at(0.84f, 0.24f), at(0.6f, 0.38f)};
+        std::vector<P> head2{at(0.38f, 0.9f), at(0.16f, 0.76f), at(0.4f, 0.62f)};
+        d = [=](P p) {
+            float ring = std::abs(Circle(p, s * 0.5f, s * 0.5f, s * 0.26f)) - s * 0.07f;
+            // Two arcs: the ring without a wedge on the right and one on the left.
+            float gaps = Union(Polygon(p, {at(0.5f, 0.5f), at(1.0f, 0.05f), at(1.0f, 0.5f)}),
+                               Polygon(p, {at(0.5f, 0.5f), at(0.0f, 0.95f), at(0.0f, 0.5f)}));
+            return Union(Cut(ring, gaps), Union(Polygon(p, head1), Polygon(p, head2)) - s * 0.02f);
+        };
+    } else if (shape == "chest") {
+        d = [=](P p) {
+            float lid = RoundRect(p, s * 0.14f, s * 0.2f, s * 0.86f, s * 0.46f, s * 0.14f);
+            float box = RoundRect(p, s * 0.14f, s * 0.44f, s * 0.86f, s * 0.84f, s * 0.05f);
+            float body = Union(lid, box);
+            body = Cut(body, RoundRect(p, s * 0.14f, s * 0.445f, s * 0.86f, s * 0.49f, 0));
+            return Cut(body, Circle(p, s * 0.5f, s * 0.58f, s * 0.06f));
+        };
+    } else if (shape == "trophy") {
+        d = [=](P p) {
+            float cup = Both(Circle(p, s * 0.5f, s * 0.26f, s * 0.3f), p.y - s * 0.56f);
+            cup = Both(cup, s * 0.16f - p.y);
+            float handles = Union(std::abs(Circle(p, s * 0.22f, s * 0.34f, s * 0.1f)) - s * 0.035f,
+                                  std::abs(Circle(p, s * 0.78f, s * 0.34f, s * 0.1f)) - s * 0.035f);
+            float stem = RoundRect(p, s * 0.45f, s * 0.52f, s * 0.55f, s * 0.72f, 0);
+            float base = RoundRect(p, s * 0.3f, s * 0.72f, s * 0.7f, s * 0.86f, s * 0.03f);
+            return Union(Union(cup, handles), Union(stem, base));
+        };
+    } else if (shape == "infinity") {
+        d = [=](P p) {
+            return Union(std::abs(Circle(p, s * 0.33f, s * 0.5f, s * 0.15f)) - s * 0.065f,
+                         std::abs(Circle(p, s * 0.67f, s * 0.5f, s * 0.15f)) - s * 0.065f);
+        };
+    } else if (shape == "plus") {
+        d = [=](P p) {
+            return Union(Segment(p, at(0.5f, 0.24f), at(0.5f, 0.76f), s * 0.1f),
+                         Segment(p, at(0.24f, 0.5f), at(0.76f, 0.5f), s * 0.1f));
+        };
+    } else if (shape == "list") {
+        d = [=](P p) {
+            float board = Cut(RoundRect(p, s * 0.2f, s * 0.14f, s * 0.8f, s * 0.88f, s * 0.07f),
+                              RoundRect(p, s * 0.28f, s * 0.26f, s * 0.72f, s * 0.8f, s * 0.03f));
+            float lines = Union(Segment(p, at(0.36f, 0.4f), at(0.64f, 0.4f), s * 0.035f),
+                                Union(Segment(p, at(0.36f, 0.53f), at(0.64f, 0.53f), s * 0.035f),
+                                      Segment(p, at(0.36f, 0.66f), at(0.56f, 0.66f), s * 0.035f)));
+            float clip = RoundRect(p, s * 0.38f, s * 0.08f, s * 0.62f, s * 0.2f, s * 0.04f);
+            return Union(Union(board, lines), clip);
+        };
     } else if (shape == "star") {
         auto star = StarPoints(s * 0.5f, s * 0.54f, s * 0.42f, s * 0.19f, 5);
         d = [=](P p) { return Polygon(p, star) - s * 0.02f; };

@@ -594,6 +594,12 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
             b{x1, y0, u1, vBottom, c, oc, shade, q.outline, q.softness},
             d{x1, y1, u1, vTop, c, oc, shade, q.outline, q.softness},
             e{x0, y1, u0, vTop, c, oc, shade, q.outline, q.softness};
+        if (q.hasCorners) {
+            a.x = q.corners[0].x, a.y = q.corners[0].y;
+            b.x = q.corners[1].x, b.y = q.corners[1].y;
+            d.x = q.corners[2].x, d.y = q.corners[2].y;
+            e.x = q.corners[3].x, e.y = q.corners[3].y;
+        }
         overlayVertices_.insert(overlayVertices_.end(), {a, b, d, a, d, e});
     }
     glBindVertexArray(overlayVao_);

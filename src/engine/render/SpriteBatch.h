@@ -26,6 +26,10 @@ struct OverlayQuad {
     Color outlineColor{};
     float outline = 0;
     float softness = 0;
+    // A turned quad: its corners in pixels (lower left, lower right, upper right, upper
+    // left of the picture) replace `rect`.
+    bool hasCorners = false;
+    Vec2 corners[4]{};
 };
 
 // The 2D pass drawn over the world each frame, in the order quads were added: the

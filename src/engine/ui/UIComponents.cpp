@@ -3,8 +3,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonMath.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIGrid.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
@@ -28,7 +31,23 @@ NLOHMANN_JSON_SERIALIZE_ENUM(UILabelOverflow, {{UILabelOverflow::ShrinkContent, 
                                                {UILabelOverflow::ResizeFreely, "resizeFreely"},
                                                {UILabelOverflow::ResizeHeight, "resizeHeight"}})
 
+NLOHMANN_JSON_SERIALIZE_ENUM(UIBarDirection, {{UIBarDirection::LeftToRight, "leftToRight"},
+                                              {UIBarDirection::RightToLeft, "rightToLeft"},
+                                              {UIBarDirection::BottomToTop, "bottomToTop"},
+                                              {UIBarDirection::TopToBottom, "topToBottom"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(UIScrollView::Movement,
+                             {{UIScrollView::Movement::Horizontal, "horizontal"},
+                              {UIScrollView::Movement::Vertical, "vertical"},
+                              {UIScrollView::Movement::Free, "free"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(UIGrid::Arrangement, {{UIGrid::Arrangement::Horizontal, "horizontal"},
+                                                   {UIGrid::Arrangement::Vertical, "vertical"}})
+
 namespace {
+
+template <class T, class M>
+M T::*OwnBar(M UIProgressBar::*member) {
+    return static_cast<M T::*>(member);
+}
 
 // A base member as a member of the registered type (the registry wants T's own).
 template <class T, class M>
@@ -92,6 +111,34 @@ void RegisterUIComponents() {
         .Field("disabledColor", &UIButton::disabledColor)
         .Field("pressedScale", &UIButton::pressedScale);
     r.Register<UIInputSurface>("UIInputSurface");
+    r.Register<UIProgressBar>("UIProgressBar")
+        .Field("value", &UIProgressBar::value)
+        .Field("foreground", &UIProgressBar::foreground)
+        .Field("thumb", &UIProgressBar::thumb)
+        .Field("direction", &UIProgressBar::direction)
+        .Field("numberOfSteps", &UIProgressBar::numberOfSteps);
+    r.Register<UISlider>("UISlider")
+        .Field("value", OwnBar<UISlider>(&UIProgressBar::value))
+        .Field("foreground", OwnBar<UISlider>(&UIProgressBar::foreground))
+        .Field("thumb", OwnBar<UISlider>(&UIProgressBar::thumb))
+        .Field("direction", OwnBar<UISlider>(&UIProgressBar::direction))
+        .Field("numberOfSteps", OwnBar<UISlider>(&UIProgressBar::numberOfSteps));
+    r.Register<UIGrid>("UIGrid")
+        .Field("arrangement", &UIGrid::arrangement)
+        .Field("cellWidth", &UIGrid::cellWidth)
+        .Field("cellHeight", &UIGrid::cellHeight)
+        .Field("maxPerLine", &UIGrid::maxPerLine)
+        .Field("hideInactive", &UIGrid::hideInactive);
+    r.Register<UIScrollView>("UIScrollView")
+        .Field("movement", &UIScrollView::movement)
+        .Field("dragEnabled", &UIScrollView::dragEnabled)
+        .Field("content", &UIScrollView::content)
+        .Field("momentumAmount", &UIScrollView::momentumAmount)
+        .Field("dampen", &UIScrollView::dampen)
+        .Field("springStrength", &UIScrollView::springStrength)
+        .Field("restrictWithinPanel", &UIScrollView::restrictWithinPanel);
+    r.Register<UICenterOnChild>("UICenterOnChild")
+        .Field("flickSpeed", &UICenterOnChild::flickSpeed);
 }
 
 }  // namespace engine

@@ -8,10 +8,10 @@
 namespace engine {
 
 void UIDrawContext::Begin(const UIWidget& widget) {
-    Rect r = widget.worldRect();
-    Rect l = widget.localRect();
     scale_ = widget.worldScale();
-    origin_ = {r.x - l.x * scale_.x, r.y - l.y * scale_.y};
+    origin_ = widget.origin_;
+    m_ = widget.worldMatrix_;
+    turned_ = widget.turned_;
     clipped_ = widget.clipped_;
     clip_ = widget.clipRect_;
     alpha_ = widget.finalAlpha();
@@ -27,6 +27,33 @@ void UIDrawContext::Quad(Rect local, Rect uv, const Texture* texture, Color colo
 
 void UIDrawContext::Quad(Rect local, Rect uv, const OverlayQuad& style) {
     if (local.width == 0 || local.height == 0) return;
+    if (turned_) {
+        // Corners through the full map; a clip can only drop the quad as a whole.
+        OverlayQuad q = style;
+        const Vec2 corners[4] = {{local.x, local.y},
+                                 {local.x + local.width, local.y},
+                                 {local.x + local.width, local.y + local.height},
+                                 {local.x, local.y + local.height}};
+        Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+        for (int k = 0; k < 4; ++k) {
+            Vec2 p = origin_ + m_ * corners[k];
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+            q.corners[k] = centre_ + p * ppu_;
+        }
+        if (clipped_ && (hi.x <= clip_.x || lo.x >= clip_.x + clip_.width || hi.y <= clip_.y ||
+                         lo.y >= clip_.y + clip_.height))
+            return;
+        q.hasCorners = true;
+        q.rect = {centre_.x + lo.x * ppu_, centre_.y + lo.y * ppu_, (hi.x - lo.x) * ppu_,
+                  (hi.y - lo.y) * ppu_};
+        q.uv = uv;
+        q.color.a *= alpha_;
+        q.outlineColor.a *= alpha_;
+        if (q.color.a <= 0 && (q.shade == OverlayShade::Image || q.outlineColor.a <= 0)) return;
+        batch_.DrawQuad(q);
+        return;
+    }
     // Local units to root units; a negative scale mirrors the quad and its uvs.
     float x0 = origin_.x + local.x * scale_.x, x1 = origin_.x + (local.x + local.width) * scale_.x;
     float y0 = origin_.y + local.y * scale_.y, y1 = origin_.y + (local.y + local.height) * scale_.y;

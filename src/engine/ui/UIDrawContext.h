@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/mat2x2.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteBatch.h"
@@ -33,6 +35,8 @@ private:
     Vec2 centre_;
     float ppu_ = 1;
     Vec2 origin_{0, 0}, scale_{1, 1};
+    glm::mat2 m_{1.0f};
+    bool turned_ = false;
     Rect clip_{};
     bool clipped_ = false;
     float alpha_ = 1;

@@ -87,7 +87,7 @@ std::unique_ptr<UIFont> UIFont::Load(const std::filesystem::path& file, std::str
         error = "the font " + file.string() + " has no basic Latin letters";
         return nullptr;
     }
-    font->MakeAtlas();
+    font->MakeAtlas(false);
     return font;
 }
 
@@ -167,7 +167,14 @@ void DistanceTransform2D(const std::vector<uint8_t>& source, int w, int h,
 
 }  // namespace
 
-void UIFont::MakeAtlas() const {
+void UIFont::EnsureRasterised(uint32_t c) const {
+    if (c < 128 || c >= 256 || latin1_ || !glyphs_[c].present) return;
+    MakeAtlas(true);
+}
+
+void UIFont::MakeAtlas(bool latin1) const {
+    latin1_ = latin1;
+    ++generation_;
     // Each glyph is rendered at twice the atlas size, its exact distance field taken on
     // that sharper bitmap and averaged down, which keeps curves smooth when the text is
     // drawn large.
@@ -183,7 +190,8 @@ void UIFont::MakeAtlas() const {
     std::vector<uint8_t> inside, outside;
     std::vector<float> toInside, toOutside;
     const int pad2 = 2 * kSpread + 2;  // at the doubled size, an even number
-    for (uint32_t c = 0; c < 256; ++c) {
+    const uint32_t last = latin1 ? 256 : 128;
+    for (uint32_t c = 0; c < last; ++c) {
         Glyph& g = glyphs_[c];
         if (!g.present || c == ' ') continue;
         if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING) != 0) continue;
@@ -267,13 +275,14 @@ void UIFont::MakeAtlas() const {
         g.uv = {static_cast<float>(places[i].x) / width, static_cast<float>(places[i].y) / height,
                 static_cast<float>(bm.w) / width, static_cast<float>(bm.h) / height};
     }
+    if (atlas_) retired_.push_back(std::move(atlas_));
     atlas_ = Texture::FromPixels(width, height, std::move(rgba), name_ + " glyphs");
     atlas_->repeat = false;
     atlas_->linearFilter = true;
 }
 
 const Texture* UIFont::atlas() const {
-    if (!atlas_) MakeAtlas();
+    if (!atlas_) MakeAtlas(latin1_);
     return atlas_.get();
 }
 
@@ -301,6 +310,8 @@ struct LineBreak {
 }  // namespace
 
 void UIFont::Layout(std::string_view text, const TextSettings& s, TextLayout& out) const {
+    if (!latin1_)
+        for (size_t i = 0; i < text.size();) EnsureRasterised(NextCodepoint(text, i));
     out.glyphs.clear();
     out.lines = 0;
     out.size = {0, 0};

@@ -50,7 +50,9 @@ struct TextSettings {
 // A TrueType font rasterised once by FreeType into a signed-distance-field atlas (edge at
 // 0.5 of the alpha), so text is sharp at every size and outlines and shadows come from
 // the same glyphs. Covers printable ASCII and Latin-1; other letters show as "?".
-// Measuring and layout need no GL; the atlas is made on first use of `atlas()`.
+// Measuring and layout need no GL. The atlas holds ASCII from the start; the first text
+// with a Latin-1 letter remakes it with those too (`generation()` counts the remakes, so
+// laid-out text knows its atlas places are stale).
 class UIFont {
 public:
     // nullptr with the reason in `error` when the file cannot be read as a font.
@@ -67,8 +69,9 @@ public:
     // widest line (or maxWidth when set).
     void Layout(std::string_view utf8, const TextSettings& settings, TextLayout& out) const;
 
-    // The glyph atlas (made on first call).
+    // The glyph atlas.
     const Texture* atlas() const;
+    int generation() const { return generation_; }
     // Distance units across one atlas pixel, for outline widths: an outline of d font
     // units is d * atlasPixelsPerEm / fontSize pixels of the atlas, which the SDF holds up
     // to `spread` pixels.
@@ -90,7 +93,9 @@ private:
     UIFont() = default;
     const Glyph& GlyphFor(uint32_t codepoint) const;
     float Kerning(const Glyph& left, const Glyph& right) const;
-    void MakeAtlas() const;
+    void MakeAtlas(bool latin1) const;
+    // Makes sure the glyph of `c` is in the atlas (remaking it for Latin-1 once).
+    void EnsureRasterised(uint32_t c) const;
     struct FreeTypeData;
     std::unique_ptr<FreeTypeData> ft_;
     std::string name_;
@@ -98,6 +103,11 @@ private:
     bool hasKerning_ = false;
     mutable std::array<Glyph, 256> glyphs_{};
     mutable std::shared_ptr<Texture> atlas_;
+    // Atlases replaced by a remake: text drawn earlier in the same frame still points
+    // at them, so they live as long as the font.
+    mutable std::vector<std::shared_ptr<Texture>> retired_;
+    mutable bool latin1_ = false;
+    mutable int generation_ = 0;
 };
 
 // Decodes one UTF-8 character at `i` (advanced past it); malformed bytes read as '?'.

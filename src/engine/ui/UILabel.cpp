@@ -27,13 +27,14 @@ void UILabel::Relayout() const {
     const bool resizes = overflow == UILabelOverflow::ResizeFreely;
     const float w = resizes ? 0 : width();
     const float h = overflow == UILabelOverflow::ShrinkContent ? height() : 0;
-    if (laid_ && f == laidFont_ && laidText_ == text && laidFontSize_ == fontSize &&
-        laidWidth_ == w && laidHeight_ == h && laidSpacingX_ == spacingX &&
-        laidSpacingY_ == spacingY && laidAlignment_ == alignment && laidOverflow_ == overflow &&
-        laidMaxLines_ == maxLines)
+    if (laid_ && f == laidFont_.font && (!f || f->generation() == laidGeneration_) &&
+        laidText_ == text && laidFontSize_ == fontSize && laidWidth_ == w && laidHeight_ == h &&
+        laidSpacingX_ == spacingX && laidSpacingY_ == spacingY && laidAlignment_ == alignment &&
+        laidOverflow_ == overflow && laidMaxLines_ == maxLines)
         return;
     laid_ = true;
-    laidFont_ = f;
+    laidFont_.font = f;
+    laidGeneration_ = f ? f->generation() : -1;
     laidText_ = text;
     laidFontSize_ = fontSize;
     laidWidth_ = w;
@@ -67,7 +68,7 @@ void UILabel::Relayout() const {
 
 void UILabel::Fill(UIDrawContext& ctx) {
     Relayout();
-    const UIFont* f = laidFont_;
+    const UIFont* f = laidFont_.font;
     if (!f || layout_.glyphs.empty()) return;
     // Size the widget to the text where the overflow says so (takes effect on the next
     // layout pass, like any size change).

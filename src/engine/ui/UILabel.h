@@ -52,7 +52,19 @@ private:
     void Relayout() const;
     mutable TextLayout layout_;
     mutable std::string laidText_;
-    mutable const UIFont* laidFont_ = nullptr;
+    // The font the text was laid out with; a copy lays out afresh (it may be drawn by
+    // another service).
+    struct FontRef {
+        const UIFont* font = nullptr;
+        FontRef() = default;
+        FontRef(const FontRef&) {}
+        FontRef& operator=(const FontRef&) {
+            font = nullptr;
+            return *this;
+        }
+    };
+    mutable FontRef laidFont_;
+    mutable int laidGeneration_ = -1;
     mutable float laidFontSize_ = -1, laidWidth_ = -1, laidHeight_ = -1, laidSpacingX_ = 0,
                   laidSpacingY_ = 0;
     mutable TextAlignment laidAlignment_ = TextAlignment::Left;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/trigonometric.hpp>
 
+#include "engine/content/ResourceService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Service.h"
@@ -28,6 +30,22 @@ Rect Intersect(const Rect& a, const Rect& b) {
     float x1 = std::min(a.x + a.width, b.x + b.width),
           y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The node's own linear map: its z turn, then its scale.
+glm::mat2 LocalMatrix(const Transform& node, bool& turned) {
+    const Vec3 ls = node.localScale();
+    const Quat q = node.localRotation();
+    glm::mat2 m{ls.x, 0, 0, ls.y};
+    turned = q.x != 0 || q.y != 0 || q.z != 0;
+    if (!turned) return m;
+    float a = glm::radians(EulerFromQuat(q).z);
+    float c = std::cos(a), s = std::sin(a);
+    return glm::mat2{c, s, -s, c} * m;
+}
+
+bool IsTurned(const glm::mat2& m) {
+    return std::abs(m[0][1]) > 1e-6f || std::abs(m[1][0]) > 1e-6f;
 }
 
 int DepthOf(const Transform* t) {
@@ -127,7 +145,8 @@ void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
     GameObject* go = node.gameObject();
     if (!go->activeSelf() || go->destroyed()) return;
     const Vec3 lp = node.localPosition();
-    const Vec3 ls = node.localScale();
+    bool turnedHere = false;
+    const glm::mat2 local = LocalMatrix(node, turnedHere);
     Frame f;
     UIWidget* w = go->GetComponent<UIWidget>();
     if (w) {
@@ -138,13 +157,19 @@ void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
         const Vec2 rectSize = glm::max(span + w->size, Vec2(0, 0));
         const Vec2 ref = aMin + span * w->pivot;
         const Vec2 pivotPos = ref + Vec2(lp.x, lp.y);
-        f.origin = parent.origin + parent.scale * pivotPos;
-        f.scale = parent.scale * Vec2(ls.x, ls.y);
+        f.origin = parent.origin + parent.m * pivotPos;
+        f.m = parent.m * local;
         f.rect = {-w->pivot.x * rectSize.x, -w->pivot.y * rectSize.y, rectSize.x, rectSize.y};
-        Vec2 c0 = f.origin + f.scale * Vec2(f.rect.x, f.rect.y);
-        Vec2 c1 = f.origin + f.scale * Vec2(f.rect.x + f.rect.width, f.rect.y + f.rect.height);
-        Rect world{std::min(c0.x, c1.x), std::min(c0.y, c1.y), std::abs(c1.x - c0.x),
-                   std::abs(c1.y - c0.y)};
+        // The box round the four corners (the rectangle itself unless turned).
+        Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+        for (int k = 0; k < 4; ++k) {
+            Vec2 corner{f.rect.x + ((k & 1) ? f.rect.width : 0),
+                        f.rect.y + ((k & 2) ? f.rect.height : 0)};
+            Vec2 p = f.origin + f.m * corner;
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        Rect world{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
         f.alpha = parent.alpha * w->alpha;
         f.clip = parent.clip;
         f.clipped = parent.clipped;
@@ -153,10 +178,13 @@ void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
             f.clipped = true;
         }
         w->worldRect_ = world;
-        w->worldScale_ = f.scale;
+        w->turned_ = IsTurned(f.m);
+        w->worldMatrix_ = f.m;
+        w->worldScale_ = w->turned_ ? Vec2(glm::length(f.m[0]), glm::length(f.m[1]))
+                                    : Vec2(f.m[0][0], f.m[1][1]);
         w->origin_ = f.origin;
         w->parentOrigin_ = parent.origin;
-        w->parentScale_ = parent.scale;
+        w->parentMatrix_ = parent.m;
         w->anchorRef_ = ref;
         w->anchorSpan_ = span;
         w->rectSize_ = rectSize;
@@ -171,12 +199,11 @@ void UIService::LayoutNode(Transform& node, const Frame& parent, UIRoot& root) {
         w->visible_ = w->enabled() && !clippedAway;
         if (w->enabled()) drawOrder_.emplace_back(w);
     } else {
-        // A plain group: its children anchor to the parent's rectangle seen from here.
-        const float sx = ls.x != 0 ? ls.x : 1, sy = ls.y != 0 ? ls.y : 1;
-        f.origin = parent.origin + parent.scale * Vec2(lp.x, lp.y);
-        f.scale = parent.scale * Vec2(ls.x, ls.y);
-        f.rect = {(parent.rect.x - lp.x) / sx, (parent.rect.y - lp.y) / sy, parent.rect.width / sx,
-                  parent.rect.height / sy};
+        // A plain group: its children anchor to the parent's rectangle, carried along
+        // by the group's own move and scale (so moving the group moves them all).
+        f.origin = parent.origin + parent.m * Vec2(lp.x, lp.y);
+        f.m = parent.m * local;
+        f.rect = parent.rect;
         f.alpha = parent.alpha;
         f.clip = parent.clip;
         f.clipped = parent.clipped;
@@ -404,6 +431,12 @@ std::shared_ptr<Texture> UIService::FindTexture(std::string_view path) {
     std::string key(path);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
+    if (!ResourceService::IsSafePath(key)) {
+        // Pictures come from the content folder only.
+        Debug::LogError("UI: texture path " + key + " leaves the content folder; not loaded");
+        textures_.emplace(std::move(key), nullptr);
+        return nullptr;
+    }
     auto tex = Texture::FromFile((contentRoot_ / key).string());
     textures_.emplace(std::move(key), tex);
     return tex;

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat2x2.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderTypes.h"
@@ -93,7 +95,8 @@ public:
     UIAtlas* FindAtlas(std::string_view name);
     // Puts an atlas made in memory under its name (tests, tools).
     void AddAtlas(std::unique_ptr<UIAtlas> atlas);
-    // A texture by content path (relative to the content root), read on first draw.
+    // A texture by content path (relative to the content root), read on first draw;
+    // nullptr (logged once) for a path that would leave the content folder.
     std::shared_ptr<Texture> FindTexture(std::string_view path);
 
     // Roots register themselves while enabled.
@@ -104,7 +107,7 @@ public:
 private:
     struct Frame {
         Vec2 origin{0, 0};  // root units of the local origin
-        Vec2 scale{1, 1};   // root units per local unit
+        glm::mat2 m{1.0f};  // root units per local unit (scale and turn)
         Rect rect{};        // the rectangle children anchor to, local units
         float alpha = 1;
         Rect clip{};

@@ -10,25 +10,25 @@
 namespace engine {
 
 void UISprite::Resolve() const {
-    if (resolvedOnce_ && resolvedName_ == spriteName && resolvedAtlasName_ == atlas) return;
-    resolvedOnce_ = true;
-    resolvedName_ = spriteName;
-    resolvedAtlasName_ = atlas;
-    resolvedAtlas_ = nullptr;
-    resolved_ = nullptr;
+    if (cache_.done && cache_.name == spriteName && cache_.atlasName == atlas) return;
+    cache_.done = true;
+    cache_.name = spriteName;
+    cache_.atlasName = atlas;
+    cache_.atlas = nullptr;
+    cache_.sprite = nullptr;
     UIService* ui = UIService::Current();
     if (!ui || spriteName.empty()) return;
-    resolvedAtlas_ = ui->FindAtlas(atlas);
-    if (!resolvedAtlas_) return;
-    resolved_ = resolvedAtlas_->Find(spriteName);
-    if (!resolved_)
+    cache_.atlas = ui->FindAtlas(atlas);
+    if (!cache_.atlas) return;
+    cache_.sprite = cache_.atlas->Find(spriteName);
+    if (!cache_.sprite)
         Debug::LogWarningOnce("UISprite " + atlas + "/" + spriteName,
                               "UISprite: the atlas " + atlas + " has no sprite " + spriteName);
 }
 
 const UIAtlasSprite* UISprite::sprite() const {
     Resolve();
-    return resolved_;
+    return cache_.sprite;
 }
 
 void UISprite::MakePixelPerfect() {
@@ -37,14 +37,14 @@ void UISprite::MakePixelPerfect() {
 }
 
 void UISprite::FillSliced(UIDrawContext& ctx, Rect r, Rect keep) {
-    const Texture* tex = resolvedAtlas_->texture();
-    const Rect uv = resolved_->uv;
-    const float aw = static_cast<float>(resolvedAtlas_->width());
-    const float ah = static_cast<float>(resolvedAtlas_->height());
-    float l = static_cast<float>(resolved_->borderLeft) * borderScale;
-    float rt = static_cast<float>(resolved_->borderRight) * borderScale;
-    float b = static_cast<float>(resolved_->borderBottom) * borderScale;
-    float t = static_cast<float>(resolved_->borderTop) * borderScale;
+    const Texture* tex = cache_.atlas->texture();
+    const Rect uv = cache_.sprite->uv;
+    const float aw = static_cast<float>(cache_.atlas->width());
+    const float ah = static_cast<float>(cache_.atlas->height());
+    float l = static_cast<float>(cache_.sprite->borderLeft) * borderScale;
+    float rt = static_cast<float>(cache_.sprite->borderRight) * borderScale;
+    float b = static_cast<float>(cache_.sprite->borderBottom) * borderScale;
+    float t = static_cast<float>(cache_.sprite->borderTop) * borderScale;
     // A widget smaller than its borders squeezes them evenly.
     if (l + rt > r.width && l + rt > 0) {
         float k = r.width / (l + rt);
@@ -58,13 +58,13 @@ void UISprite::FillSliced(UIDrawContext& ctx, Rect r, Rect keep) {
     }
     const float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
     const float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
-    const float us[4] = {uv.x, uv.x + static_cast<float>(resolved_->borderLeft) / aw,
-                         uv.x + uv.width - static_cast<float>(resolved_->borderRight) / aw,
+    const float us[4] = {uv.x, uv.x + static_cast<float>(cache_.sprite->borderLeft) / aw,
+                         uv.x + uv.width - static_cast<float>(cache_.sprite->borderRight) / aw,
                          uv.x + uv.width};
     // v of the bottom edge is the largest.
     const float vs[4] = {uv.y + uv.height,
-                         uv.y + uv.height - static_cast<float>(resolved_->borderBottom) / ah,
-                         uv.y + static_cast<float>(resolved_->borderTop) / ah, uv.y};
+                         uv.y + uv.height - static_cast<float>(cache_.sprite->borderBottom) / ah,
+                         uv.y + static_cast<float>(cache_.sprite->borderTop) / ah, uv.y};
     const float kx0 = keep.x, kx1 = keep.x + keep.width, ky0 = keep.y, ky1 = keep.y + keep.height;
     for (int iy = 0; iy < 3; ++iy)
         for (int ix = 0; ix < 3; ++ix) {
@@ -100,9 +100,9 @@ void UISprite::Fill(UIDrawContext& ctx) {
         ctx.Quad(r, {0, 0, 1, 1}, nullptr, color);
         return;
     }
-    if (!resolved_ || !resolvedAtlas_) return;
-    const Texture* tex = resolvedAtlas_->texture();
-    const Rect uv = resolved_->uv;
+    if (!cache_.sprite || !cache_.atlas) return;
+    const Texture* tex = cache_.atlas->texture();
+    const Rect uv = cache_.sprite->uv;
     switch (type) {
         case UISpriteType::Simple:
             ctx.Quad(r, uv, tex, color);
@@ -111,8 +111,8 @@ void UISprite::Fill(UIDrawContext& ctx) {
             float f = std::clamp(fillAmount, 0.0f, 1.0f);
             if (f <= 0) return;
             Rect part = r, partUv = uv;
-            const bool hasBorder = resolved_->borderLeft || resolved_->borderRight ||
-                                   resolved_->borderTop || resolved_->borderBottom;
+            const bool hasBorder = cache_.sprite->borderLeft || cache_.sprite->borderRight ||
+                                   cache_.sprite->borderTop || cache_.sprite->borderBottom;
             if (fillDirection == UIFillDirection::Horizontal) {
                 part.width = r.width * f;
                 partUv.width = uv.width * f;
@@ -141,8 +141,8 @@ void UISprite::Fill(UIDrawContext& ctx) {
             FillSliced(ctx, r, r);
             break;
         case UISpriteType::Tiled: {
-            float tw = static_cast<float>(std::max(1, resolved_->width));
-            float th = static_cast<float>(std::max(1, resolved_->height));
+            float tw = static_cast<float>(std::max(1, cache_.sprite->width));
+            float th = static_cast<float>(std::max(1, cache_.sprite->height));
             for (float y = r.y; y < r.y + r.height - 0.01f; y += th)
                 for (float x = r.x; x < r.x + r.width - 0.01f; x += tw) {
                     float w = std::min(tw, r.x + r.width - x), h = std::min(th, r.y + r.height - y);

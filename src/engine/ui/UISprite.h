@@ -44,10 +44,19 @@ private:
     void Resolve() const;
     // Nine-part drawing of `r`, keeping only what lies inside `keep`.
     void FillSliced(UIDrawContext& ctx, Rect r, Rect keep);
-    mutable const UIAtlas* resolvedAtlas_ = nullptr;
-    mutable const UIAtlasSprite* resolved_ = nullptr;
-    mutable std::string resolvedAtlasName_, resolvedName_;
-    mutable bool resolvedOnce_ = false;
+    // What the names resolved to in the UI service; a copy resolves afresh (it may be
+    // drawn by another service).
+    struct Cache {
+        const UIAtlas* atlas = nullptr;
+        const UIAtlasSprite* sprite = nullptr;
+        std::string atlasName, name;
+        bool done = false;
+        Cache() = default;
+        Cache(const Cache&) {}
+        Cache& operator=(const Cache&) { return *this = Cache(); }
+        Cache& operator=(Cache&&) = default;
+    };
+    mutable Cache cache_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/ui/UIWidget.h"
 
+#include <cmath>
+#include <glm/matrix.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIRoot.h"
 
@@ -20,11 +23,19 @@ Rect UIWidget::localRect() const {
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
+namespace {
+
+// The inverse of a layout matrix; a flattened one (scale 0) maps nothing anywhere.
+glm::mat2 SafeInverse(const glm::mat2& m) {
+    float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    if (std::abs(det) < 1e-12f) return glm::mat2(1.0f);
+    return glm::inverse(m);
+}
+
+}  // namespace
+
 Vec3 UIWidget::LocalPositionFor(Vec2 rootPoint) const {
-    Vec2 sc = parentScale_;
-    if (sc.x == 0) sc.x = 1;
-    if (sc.y == 0) sc.y = 1;
-    Vec2 local = (rootPoint - parentOrigin_) / sc - anchorRef_;
+    Vec2 local = SafeInverse(parentMatrix_) * (rootPoint - parentOrigin_) - anchorRef_;
     return {local.x, local.y, transform().localPosition().z};
 }
 
@@ -38,10 +49,7 @@ Vec2 UIWidget::ScreenToLocal(Vec2 pixel) const {
     UIRoot* r = root_.Get();
     if (!r) return {0, 0};
     Vec2 u = r->PixelToUnits(pixel);
-    Vec2 sc = worldScale_;
-    if (sc.x == 0) sc.x = 1;
-    if (sc.y == 0) sc.y = 1;
-    return (u - origin_) / sc;
+    return SafeInverse(worldMatrix_) * (u - origin_);
 }
 
 bool UIWidget::ContainsScreenPoint(Vec2 pixel) const {
@@ -51,7 +59,9 @@ bool UIWidget::ContainsScreenPoint(Vec2 pixel) const {
     auto inside = [](const Rect& r, Vec2 p) {
         return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
     };
-    return inside(worldRect_, u) && (!clipped_ || inside(clipRect_, u));
+    if (clipped_ && !inside(clipRect_, u)) return false;
+    if (!turned_) return inside(worldRect_, u);
+    return inside(localRect(), SafeInverse(worldMatrix_) * (u - origin_));
 }
 
 }  // namespace engine

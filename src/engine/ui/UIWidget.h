@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/mat2x2.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -22,9 +24,10 @@ class UIRoot;
 // `size` is added to the span (a full-screen panel: anchors (0,0)-(1,1), size (0,0); the
 // same with a 20-unit margin: size (-40,-40)). The object's local position (x, y) moves
 // the widget's `pivot` from that anchored place; the local scale scales it and its
-// children about the pivot. A parent object without a widget passes its parent's
-// rectangle through (moved and scaled by its transform), so plain groups can hold
-// stretched children. Rotation is not drawn.
+// children about the pivot, and its rotation about z turns them. A parent object
+// without a widget is a plain group: its children anchor to the rectangle above it as
+// if the group were not there, and then move, scale and turn with the group. A turned
+// widget is clipped only as a whole (dropped when wholly outside a clip).
 //
 // Drawing: parents before children; siblings in order of `depth` (higher on top), then
 // of their order under the parent. Alpha multiplies down the tree; `color` tints this
@@ -62,9 +65,13 @@ public:
     // The widget's own rectangle in its local units (the pivot at the origin).
     Rect localRect() const;
     // Where the last layout put it: a rectangle in its root's units (the screen centre
-    // at the origin), the scale from its local units, its alpha after inheritance.
+    // at the origin; the bounding box when turned), the scale from its local units, its
+    // alpha after inheritance.
     Rect worldRect() const { return worldRect_; }
     Vec2 worldScale() const { return worldScale_; }
+    // Root units per local unit, rotation included.
+    const glm::mat2& worldMatrix() const { return worldMatrix_; }
+    bool turned() const { return turned_; }
     float finalAlpha() const { return finalAlpha_; }
     // Drawn in the last layout (active, enabled, under an enabled root, not clipped away).
     bool visible() const { return visible_; }
@@ -92,7 +99,9 @@ private:
     Vec2 worldScale_{1, 1};
     Vec2 origin_{0, 0};        // the pivot, in root units
     Vec2 parentOrigin_{0, 0};  // where the parent's local origin is, root units
-    Vec2 parentScale_{1, 1};
+    glm::mat2 parentMatrix_{1.0f};
+    glm::mat2 worldMatrix_{1.0f};
+    bool turned_ = false;
     Vec2 anchorRef_{0, 0};  // the anchored place of the pivot, parent local units
     Vec2 anchorSpan_{0, 0};
     Vec2 rectSize_{0, 0};

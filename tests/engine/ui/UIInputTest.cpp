@@ -176,3 +176,38 @@ TEST(UITouchRouting, AHiddenOrClippedWidgetTakesNoTouch) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UIPrefabCopies, CopiesOfAScreenTakeTheirOwnTouchesAndListeners) {
+    UITestWorld t;
+    auto At = [](UITestWorld& w, float x, float y) { return w.root->UnitsToPixel({x, y}); };
+    // A template off screen (no root above it), copied twice under the root.
+    GameObject* card = t.world.CreateObject("Card");
+    auto* face = card->AddComponent<UISprite>();
+    face->size = {200, 100};
+    face->spriteName = "btn_green";
+    card->AddComponent<UIButton>();
+    GameObject* left = t.world.Instantiate(card, &t.root->transform());
+    GameObject* right = t.world.Instantiate(card, &t.root->transform());
+    ASSERT_TRUE(left && right);
+    left->transform().SetLocalPosition({-200, 0, 0});
+    right->transform().SetLocalPosition({200, 0, 0});
+    int leftClicks = 0, rightClicks = 0;
+    left->GetComponent<UIButton>()->onClick.Add([&] { ++leftClicks; });
+    right->GetComponent<UIButton>()->onClick.Add([&] { ++rightClicks; });
+    GameObject* third = t.world.Instantiate(left, &t.root->transform());
+    EXPECT_EQ(third->GetComponent<UIButton>()->onClick.count(), 0);  // listeners stay behind
+    third->SetActive(false);
+    t.Layout();
+    t.Tap(0, At(t, 200, 0));
+    t.Tap(0, At(t, -200, 0));
+    t.Tap(0, At(t, -200, 10));
+    EXPECT_EQ(leftClicks, 2);
+    EXPECT_EQ(rightClicks, 1);
+    EXPECT_EQ(t.Draw().size(), 2u);  // the hidden third copy draws nothing
+}
+
+}  // namespace
+}  // namespace engine::test

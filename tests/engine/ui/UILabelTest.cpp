@@ -118,3 +118,29 @@ TEST(UILabelText, DrawingAnUnchangedLabelLaysItOutOnce) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UILabelText, ALatin1LetterRemakesTheAtlasAndOtherLabelsFollow) {
+    UITestWorld t;
+    auto* plain = t.Add<UILabel>("plain", nullptr, {300, 80});
+    plain->SetText("Snow");
+    t.Draw();
+    UIFont* font = plain->ResolvedFont();
+    ASSERT_NE(font, nullptr);
+    const int before = font->generation();
+    const Texture* oldAtlas = font->atlas();
+    auto* accented = t.Add<UILabel>("accented", nullptr, {300, 80});
+    accented->SetText("Caf\xC3\xA9");
+    t.Draw();  // a label drawn before the remake keeps the old atlas for this frame
+    EXPECT_GT(font->generation(), before);
+    const auto& quads = t.Draw();
+    // From the next frame every glyph comes from the new atlas, the old label's too.
+    ASSERT_EQ(quads.size(), 8u);
+    for (const OverlayQuad& q : quads) EXPECT_EQ(q.texture, font->atlas());
+    EXPECT_NE(font->atlas(), oldAtlas);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -70,7 +70,7 @@ TEST(UILayout, ChildrenAnchorToTheirParentAndFollowItsScale) {
     ExpectRect(badge->worldRect(), 0, 105, 20, 20);
 }
 
-TEST(UILayout, AGroupWithoutAWidgetPassesItsParentsRectangleThrough) {
+TEST(UILayout, AGroupWithoutAWidgetCarriesItsChildrenAlong) {
     UITestWorld t;
     GameObject* group = t.world.NewGameObject("group", &t.root->transform());
     group->transform().SetLocalPosition({50, 0, 0});
@@ -78,8 +78,11 @@ TEST(UILayout, AGroupWithoutAWidgetPassesItsParentsRectangleThrough) {
     fill->anchorMin = {0, 0};
     fill->anchorMax = {1, 1};
     t.Layout();
-    // Still the whole screen: the group moved its origin, not the rectangle.
-    ExpectRect(fill->worldRect(), -360, -640, 720, 1280);
+    // The whole screen's rectangle, moved with the group.
+    ExpectRect(fill->worldRect(), -310, -640, 720, 1280);
+    group->transform().SetLocalScale({0.5f, 0.5f, 1});
+    t.Layout();
+    ExpectRect(fill->worldRect(), 50 - 180, -320, 360, 640);
 }
 
 TEST(UILayout, SetWidthOfAStretchedWidgetKeepsItsAnchors) {
@@ -127,6 +130,42 @@ TEST(UILayout, AWidgetCanFollowAScreenPoint) {
                                         tag->worldRect().y + tag->worldRect().height / 2});
     EXPECT_NEAR(centre.x, 900, 0.05f);
     EXPECT_NEAR(centre.y, 300, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(UILayoutTurned, ATurnedWidgetDrawsItsCornersAndIsTouchedOnlyOnItsShape) {
+    UITestWorld t;
+    UISprite* bar = t.Add<UISprite>("bar", nullptr, {400, 40});
+    bar->raycastTarget = true;
+    bar->transform().SetLocalEulerAngles({0, 0, 90});
+    t.Layout();
+    // Upright now: 40 wide, 400 high.
+    ExpectRect(bar->worldRect(), -20, -200, 40, 400);
+    const auto& quads = t.Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_TRUE(quads[0].hasCorners);
+    // The picture's lower-left corner went to the lower right (a quarter turn left).
+    Vec2 lowerLeft = t.root->PixelToUnits(quads[0].corners[0]);
+    EXPECT_NEAR(lowerLeft.x, 20, 0.01f);
+    EXPECT_NEAR(lowerLeft.y, -200, 0.01f);
+
+    // At 45 degrees the box round it is big, but only the bar itself takes touches.
+    bar->transform().SetLocalEulerAngles({0, 0, 45});
+    t.Layout();
+    EXPECT_EQ(t.ui.HitTest(t.root->UnitsToPixel({100, 100})), bar);
+    EXPECT_EQ(t.ui.HitTest(t.root->UnitsToPixel({100, -100})), nullptr);
+    // A child turns with it.
+    UIWidget* tip = t.Add("tip", &bar->transform(), {10, 10});
+    tip->transform().SetLocalPosition({200, 0, 0});
+    t.Layout();
+    Rect r = tip->worldRect();
+    EXPECT_NEAR(r.x + r.width / 2, 200 * 0.70710678f, 0.01f);
+    EXPECT_NEAR(r.y + r.height / 2, 200 * 0.70710678f, 0.01f);
 }
 
 }  // namespace

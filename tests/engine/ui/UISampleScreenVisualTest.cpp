@@ -1,5 +1,6 @@
 // A sample screen (tests/engine/ui/SampleScreen.json, built through the registry like any
-// screen prefab) drawn with the GL renderer at a 9:16 phone, a tall phone and a tablet;
+// screen prefab) drawn with the GL renderer at a 9:16 phone, a tall phone, a tablet and
+// the desktop window's default size (small text);
 // the pictures land in the build tree (ui_sample_WxH.png) to be looked at, and the
 // checks catch a broken atlas, font or layout: the play button is green where the
 // layout says, the coin is gold, the title's letters are white inside a dark outline,
@@ -153,7 +154,7 @@ TEST_P(UISampleScreenVisual, DrawsTheSampleScreenCrispAtEveryAspect) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, UISampleScreenVisual,
                          ::testing::Values(ScreenSize{720, 1280}, ScreenSize{1080, 2340},
-                                           ScreenSize{1536, 2048}),
+                                           ScreenSize{1536, 2048}, ScreenSize{540, 960}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

@@ -19,6 +19,7 @@ namespace engine::test {
 struct UITestWorld {
     World world;
     ScopedService<World> installedWorld{&world};
+    ScopedService<Clock> installedClock{&world.clock()};
     UIService ui{std::string(PD_TEST_CONTENT_DIR) + "/fonts", UIService::DefaultAtlasDirectory(),
                  PD_TEST_CONTENT_DIR};
     ScopedService<UIService> installedUi{&ui};
@@ -71,6 +72,17 @@ struct UITestWorld {
     void Tap(int id, Vec2 pixel) {
         Press(id, pixel);
         Release(id, pixel);
+    }
+    // Game frames of `dt` seconds (updates and late updates), laid out after each.
+    void Tick(int frames = 1, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < frames; ++i) {
+            world.clock().BeginFrame(dt);
+            world.RunUpdate();
+            world.RunInvokes();
+            world.RunLateUpdate();
+            world.FlushDestroyed();
+            Layout();
+        }
     }
     // The quads one frame draws.
     const std::vector<OverlayQuad>& Draw() {
