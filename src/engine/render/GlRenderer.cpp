@@ -585,15 +585,20 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
     overlayVertices_.clear();
     for (const OverlayQuad& q : quads) {
         uint32_t c = PackColor(q.color), oc = PackColor(q.outlineColor);
-        float shade = q.shade == OverlayShade::DistanceField ? 1.0f : 0.0f;
+        // The shade's kind, then its two settings (outline and softness, or threshold
+        // and softness).
+        const float shade = q.shade == OverlayShade::DistanceField ? 1.0f
+                            : q.shade == OverlayShade::Threshold   ? 2.0f
+                                                                   : 0.0f;
+        const float setting = q.shade == OverlayShade::Threshold ? q.threshold : q.outline;
         float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width,
               y1 = q.rect.y + q.rect.height;
         // uv v runs down the image; screen y runs up.
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, vTop = q.uv.y, vBottom = q.uv.y + q.uv.height;
-        OverlayVertex a{x0, y0, u0, vBottom, c, oc, shade, q.outline, q.softness},
-            b{x1, y0, u1, vBottom, c, oc, shade, q.outline, q.softness},
-            d{x1, y1, u1, vTop, c, oc, shade, q.outline, q.softness},
-            e{x0, y1, u0, vTop, c, oc, shade, q.outline, q.softness};
+        OverlayVertex a{x0, y0, u0, vBottom, c, oc, shade, setting, q.softness},
+            b{x1, y0, u1, vBottom, c, oc, shade, setting, q.softness},
+            d{x1, y1, u1, vTop, c, oc, shade, setting, q.softness},
+            e{x0, y1, u0, vTop, c, oc, shade, setting, q.softness};
         if (q.hasCorners) {
             a.x = q.corners[0].x, a.y = q.corners[0].y;
             b.x = q.corners[1].x, b.y = q.corners[1].y;

@@ -246,13 +246,22 @@ const char* GlShaderSources::OverlayFragment() {
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutlineColor;
-in vec3 vShade;  // distance field (1) or image (0), outline reach, extra softness
+// Kind: image (0), distance field (1) or threshold mask (2); then the outline reach (or
+// the threshold) and extra softness.
+in vec3 vShade;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 outColor;
 void main() {
     vec4 texel = texture(uTexture, vUv);
     if (vShade.x < 0.5) {
         outColor = vColor * texel;
+        return;
+    }
+    if (vShade.x > 1.5) {
+        // The mask (alpha) shows where it lies above the threshold, with a soft rim.
+        float soft = max(vShade.z, 0.001);
+        float shown = smoothstep(vShade.y, vShade.y + soft, texel.a);
+        outColor = vec4(vColor.rgb * texel.rgb, vColor.a * shown);
         return;
     }
     // Text: the edge sits at 0.5; smooth over about one screen pixel whatever the size,

@@ -12,6 +12,10 @@ namespace engine {
 enum class OverlayShade : uint8_t {
     Image,          // texture times colour
     DistanceField,  // the texture's alpha is a signed distance (0.5 on the edge): text
+    // The texture's alpha is a mask that grows over the quad as `threshold` falls: a pixel
+    // shows where its mask value lies above the threshold (1 = nothing shows, 0 = all of
+    // it), with a soft edge of `softness`; covers that freeze or burn over the screen.
+    Threshold,
 };
 
 // One textured rectangle of the 2D overlay.
@@ -26,6 +30,8 @@ struct OverlayQuad {
     Color outlineColor{};
     float outline = 0;
     float softness = 0;
+    // Threshold quads: the mask level that shows (see OverlayShade::Threshold).
+    float threshold = 0;
     // A turned quad: its corners in pixels (lower left, lower right, upper right, upper
     // left of the picture) replace `rect`.
     bool hasCorners = false;

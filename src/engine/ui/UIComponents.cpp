@@ -10,6 +10,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
+#include "engine/ui/UIThresholdTexture.h"
 #include "engine/ui/UIWidget.h"
 
 namespace engine {
@@ -105,6 +106,12 @@ void RegisterUIComponents() {
     auto texture = r.Register<UITexture>("UITexture");
     texture.Field("texturePath", &UITexture::texturePath);
     WidgetFields(std::move(texture));
+    auto threshold = r.Register<UIThresholdTexture>("UIThresholdTexture");
+    threshold
+        .Field("texturePath",
+               static_cast<std::string UIThresholdTexture::*>(&UITexture::texturePath))
+        .Field("softness", &UIThresholdTexture::softness);
+    WidgetFields(std::move(threshold));
     r.Register<UIButton>("UIButton")
         .Field("isEnabled", &UIButton::isEnabled)
         .Field("pressedColor", &UIButton::pressedColor)

@@ -62,9 +62,10 @@ void InputReceiver::Update() {
     const engine::UIService* ui = engine::UIService::Current();
     for (int i = 0; i < count; ++i) {
         const engine::Touch t = Input::GetTouch(i);
-        // A touch a button or dialog took is not the race's.
-        if (t.phase == engine::TouchPhase::Began && !isPointerDown &&
-            !(ui && ui->IsTouchTaken(t.fingerId)))
+        // A touch a screen's widget took (a button, a dialog's touch blocker) is not the
+        // race's.
+        if (ui && ui->IsTouchTaken(t.fingerId)) continue;
+        if (t.phase == engine::TouchPhase::Began && !isPointerDown)
             Press(t.fingerId, t.position);
         else if (t.phase == engine::TouchPhase::Ended && isPointerDown)
             Release(t.fingerId, t.position);

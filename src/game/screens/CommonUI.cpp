@@ -5,9 +5,11 @@
 #include "engine/content/Resources.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UIThresholdTexture.h"
 #include "game/run/GameController.h"
 #include "game/screens/DiamondAnima.h"
 #include "game/screens/DiamondAnimaPool.h"
+#include "game/screens/FrostPattern.h"
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/StringTool.h"
 
@@ -132,6 +134,20 @@ void CommonUI::SetMaterials(const char* property, float value) {
 }
 
 void CommonUI::PrepareStyle2() {
+    // Each background draws the frost picture through its own threshold material.
+    auto take = [](const WeakRef<GameObject>& bg, uint32_t seed,
+                   std::shared_ptr<engine::Material>& mat) {
+        GameObject* go = bg.Get();
+        auto* tex = go ? go->GetComponent<engine::UIThresholdTexture>() : nullptr;
+        if (!tex) return;
+        if (!tex->texture()) tex->SetTexture(FrostPattern::Make(256, seed));
+        if (mat)
+            tex->SetMaterial(mat);
+        else
+            mat = tex->material();
+    };
+    take(transBg01, 11, transBgMat01);
+    take(transBg02, 29, transBgMat02);
     SetMaterials(ThresholdProperty, 1);
     SetMaterials(AlphaProperty, 1);
     Show(newTransItem, false);

@@ -66,6 +66,14 @@ float FakeLoadingUI::LoadProgress() const {
 void FakeLoadingUI::SetBar(float value) {
     barValue_ = std::clamp(value, 0.0f, 1.0f);
     SetProgressValue(loadingSlider.Get(), barValue_);
+    // The marker rides the bar's front.
+    GameObject* bar = loadingSlider.Get();
+    GameObject* marker = thumb.Get();
+    if (bar && marker) {
+        Vec3 p = marker->transform().localPosition();
+        p.x = (barValue_ - 0.5f) * GetWidgetSize(bar).x;
+        marker->transform().SetLocalPosition(p);
+    }
 }
 
 void FakeLoadingUI::SetThumbScale(float scale) {

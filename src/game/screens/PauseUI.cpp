@@ -24,6 +24,11 @@ void Activate(const WeakRef<GameObject>& go, bool on) {
 }
 }  // namespace
 
+void PauseUI::Awake() {
+    BindClick(resumeBtn, this, &PauseUI::ClickHomeBtn);
+    BindClick(continueBtn, this, &PauseUI::ClickContinueBtn);
+}
+
 void PauseUI::ShowParts(bool show) {
     Activate(tittle, show);
     Activate(continueBtn, show);

@@ -18,6 +18,7 @@ public:
 
     PauseUI() { isHideOthers = false; }
 
+    void Awake() override;
     void OnActive() override;
     void OnInactive() override;
     void OnDestroy() override;

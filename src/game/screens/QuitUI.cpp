@@ -18,6 +18,11 @@ CommonUI* Common() {
 }
 }  // namespace
 
+void QuitUI::Awake() {
+    BindClick(resumeBtn, this, &QuitUI::ClickResumeBtn);
+    BindClick(exitBtn, this, &QuitUI::ClickExitBtn);
+}
+
 void QuitUI::OnActive() {
     BaseUI::OnActive();
     gameObject()->SetActive(true);

@@ -13,6 +13,7 @@ public:
 
     QuitUI() { isHideOthers = false; }
 
+    void Awake() override;
     void OnActive() override;
     void OnInactive() override;
     void PlayStartTween() override;

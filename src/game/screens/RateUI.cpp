@@ -16,6 +16,12 @@ void RateUI::ShowPanel(size_t index, bool show) {
         if (GameObject* panel = window[index].Get()) panel->SetActive(show);
 }
 
+void RateUI::Awake() {
+    BindClick(likeBtn, this, &RateUI::ClickLikeBtn);
+    BindClick(submitBtn, this, &RateUI::ClickSubmitBtn);
+    BindClick(closeBtn, this, &RateUI::ClickCloseBtn);
+}
+
 void RateUI::OnActive() {
     BaseUI::OnActive();
     gameObject()->SetActive(true);

@@ -3,8 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonMath.h"
+#include "engine/ui/UITexture.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/InputReceiver.h"
+#include "game/screens/ArrowAnimation.h"
+#include "game/screens/ButtonSound.h"
 #include "game/screens/CommonUI.h"
 #include "game/screens/DiamondAnima.h"
 #include "game/screens/DiamondAnimaPool.h"
@@ -18,6 +22,7 @@
 #include "game/screens/PauseUI.h"
 #include "game/screens/QuitUI.h"
 #include "game/screens/RateUI.h"
+#include "game/screens/UIFlowLightCtl.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIWidgetFit.h"
 
@@ -122,7 +127,22 @@ void RegisterScreenComponents() {
         .Field("resumeBtn", &QuitUI::resumeBtn);
     RegisterScreen<RateUI>("RateUI")
         .Field("windows", &RateUI::windows)
-        .Field("window", &RateUI::window);
+        .Field("window", &RateUI::window)
+        .Field("likeBtn", &RateUI::likeBtn)
+        .Field("submitBtn", &RateUI::submitBtn)
+        .Field("closeBtn", &RateUI::closeBtn);
+    registry.Register<ButtonSound>("ButtonSound");
+    registry.Register<UIFlowLightCtl>("UIFlowLightCtl")
+        .Field("ShareGroup", &UIFlowLightCtl::ShareGroup)
+        .Field("mPower", &UIFlowLightCtl::mPower)
+        .Field("startUV", &UIFlowLightCtl::startUV)
+        .Field("endUV", &UIFlowLightCtl::endUV)
+        .Field("curve", &UIFlowLightCtl::curve)
+        .Field("isDoScale", &UIFlowLightCtl::isDoScale);
+    registry.Register<ArrowAnimation>("ArrowAnimation")
+        .Field("mat", &ArrowAnimation::mat)
+        .Field("changeTime", &ArrowAnimation::changeTime)
+        .Field("arr", &ArrowAnimation::arr);
     registry.Register<UIWidgetFit>("UIWidgetFit")
         .Field("uiWidget", &UIWidgetFit::uiWidget)
         .Field("width", &UIWidgetFit::width)

@@ -3,6 +3,7 @@
 
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/ui/UIButton.h"
 #include "game/foundation/EngineTypes.h"
 
 namespace game {
@@ -25,5 +26,13 @@ Vec2 GetWidgetSize(GameObject* go);
 // end still happens.
 engine::TweenHandle ScaleTween(const Component* owner, const WeakRef<GameObject>& go, float to,
                                float time, engine::Ease ease, bool gameTime = false);
+
+// Calls `owner->method()` when the button on `go` is clicked (nothing without one).
+template <class T>
+void BindClick(const WeakRef<GameObject>& go, T* owner, void (T::*method)()) {
+    GameObject* g = go.Get();
+    if (auto* button = g ? g->GetComponent<engine::UIButton>() : nullptr)
+        button->onClick.Add(owner, method);
+}
 
 }  // namespace game

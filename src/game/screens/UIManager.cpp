@@ -69,6 +69,24 @@ BaseUI* UIManager::PopTop() {
     return nullptr;
 }
 
+std::shared_ptr<engine::Material> UIManager::AcquireFlowLightMaterial(int group) {
+    FlowLightGroup& g = flowLightGroups_[group];
+    if (!g.material) g.material = std::make_shared<engine::Material>();
+    ++g.users;
+    return g.material;
+}
+
+void UIManager::ReleaseFlowLightMaterial(int group) {
+    auto it = flowLightGroups_.find(group);
+    if (it == flowLightGroups_.end()) return;
+    if (--it->second.users <= 0) flowLightGroups_.erase(it);
+}
+
+int UIManager::FlowLightUsers(int group) const {
+    auto it = flowLightGroups_.find(group);
+    return it == flowLightGroups_.end() ? 0 : it->second.users;
+}
+
 void UIManager::OpenUI(UIType type) {
     BaseUI* ui = GetBaseUI(type);
     if (!ui) {

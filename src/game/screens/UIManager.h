@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "game/foundation/MSingleton.h"
 #include "game/screens/BaseUI.h"
 #include "game/screens/FloatCurve.h"
@@ -58,6 +61,12 @@ public:
     std::vector<WeakRef<BaseUI>> currShowUI;
     BaseUI* TopUI() const;
 
+    // The light material a share group of flowing-light buttons draws with: made for the
+    // first member, kept while any member lives.
+    std::shared_ptr<engine::Material> AcquireFlowLightMaterial(int group);
+    void ReleaseFlowLightMaterial(int group);
+    int FlowLightUsers(int group) const;
+
     // Message handlers.
     void OnStartGame();
     void OnHideLoading();
@@ -72,6 +81,13 @@ private:
     // Opens the first screen after loading or a restart; when that kind has no screen,
     // closes what is open instead, so the race shows.
     void OpenFirstScreen(UIType type);
+
+    struct FlowLightGroup {
+        std::shared_ptr<engine::Material> material;
+        int users = 0;
+    };
+    // ShareGroudMat and ReferenceCount of the flowing lights, kept by the scene's stack.
+    std::map<int, FlowLightGroup> flowLightGroups_;
     void ShowGestureHint();
     // Pops the top screen without looking at what lies beneath.
     BaseUI* PopTop();
