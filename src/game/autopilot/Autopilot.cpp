@@ -88,7 +88,7 @@ float Autopilot::ChooseLane(const Player& p) const {
     return best;
 }
 
-bool Autopilot::FollowTips(float realDt) {
+bool Autopilot::FollowTips(float realDt, const Player& p) {
     if (!hud_) hud_.Reset(app_.world().FindObjectOfType<GameUI>(true));
     const GameUI* hud = hud_.Get();
     // Only what is on screen counts.
@@ -102,7 +102,9 @@ bool Autopilot::FollowTips(float realDt) {
         reaction_ = 0;
         if (wantsUp) {
             Release();
+            // Let go in this jump: the finger stays up until the snow, as the tip meant.
             releasedInJump_ = true;
+            if (!p.IsAnyPointGrounded()) inAir_ = true;
         } else {
             Press();
         }
@@ -166,9 +168,11 @@ void Autopilot::AfterFrame() {
     }
     sinceStart_ += dt;
     if (sinceStart_ < startDelay_) return;
-    if (FollowTips(realDt)) return;
+    if (FollowTips(realDt, *p)) return;
 
-    const bool grounded = p->IsAnyPointGrounded();
+    // Back on the snow once the landing is whole: a board's tip touching first is still
+    // part of the jump (and pressing then would spin, or wake the tutorial's freeze).
+    const bool grounded = inAir_ ? p->GetIsOnGround() : p->IsAnyPointGrounded();
     if (grounded) {
         if (inAir_) {
             inAir_ = false;

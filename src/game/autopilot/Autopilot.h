@@ -58,7 +58,7 @@ private:
 
     // What the tips on the HUD ask for now: true when one was followed (or is being
     // read) this frame, so the usual play waits.
-    bool FollowTips(float realDt);
+    bool FollowTips(float realDt, const Player& p);
     void Press();
     void Release();
     void MoveFinger(float dxPixels);
