@@ -7,17 +7,24 @@
 #include "engine/input/InputService.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIWidget.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/riders/Player.h"
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/screens/GamePanel.h"
+#include "game/screens/GameUI.h"
 
 namespace game {
 
 namespace {
 
 constexpr int kTouchId = 7;
+constexpr int kTapId = 8;
+// How long a person takes to react to a tip that pops up, in real seconds.
+constexpr float kTipReaction = 0.35f;
 // What a rider must not run into.
 constexpr int kHazards = (1 << ConstantVar::Layer_Box) | (1 << ConstantVar::Layer_SnowMan) |
                          (1 << ConstantVar::Layer_Pool) | (1 << ConstantVar::Layer_Car) |
@@ -81,8 +88,71 @@ float Autopilot::ChooseLane(const Player& p) const {
     return best;
 }
 
+bool Autopilot::FollowTips(float realDt, const Player& p) {
+    if (!hud_) hud_.Reset(app_.world().FindObjectOfType<GameUI>(true));
+    const GameUI* hud = hud_.Get();
+    // Only what is on screen counts.
+    if (!hud || !hud->IsOpen()) return false;
+    // Each tip asks for one thing; once the finger does it, the tip goes away.
+    const bool wantsUp = hud->releaseGuideTip.active;
+    const bool wantsDown = hud->pressGuideTip.active || hud->isGestureShown;
+    if ((wantsUp && down_) || (wantsDown && !down_)) {
+        reaction_ += realDt;
+        if (reaction_ < kTipReaction) return true;
+        reaction_ = 0;
+        if (wantsUp) {
+            Release();
+            // Let go in this jump: the finger stays up until the snow, as the tip meant.
+            releasedInJump_ = true;
+            if (!p.IsAnyPointGrounded()) inAir_ = true;
+        } else {
+            Press();
+        }
+        return true;
+    }
+    reaction_ = 0;
+    return wantsUp || wantsDown;
+}
+
+bool Autopilot::TapPanel(float realDt) {
+    engine::InputService& input = app_.input();
+    if (tapDown_) {
+        input.InjectTouchEnd(kTapId);
+        tapDown_ = false;
+        return true;
+    }
+    // A run that ends with its race has nothing to start again.
+    if (quitWhenRaceEnds_) return false;
+    if (!panelLooked_) {
+        panelLooked_ = true;
+        panel_.Reset(app_.world().FindObjectOfType<GamePanel>(true));
+    }
+    const GamePanel* panel = panel_.Get();
+    const engine::UIWidget* button = panel ? panel->tapToStart.widget.Get() : nullptr;
+    if (!panel || !panel->tapToStart.active || !button || !button->visible() || !button->root()) {
+        panelSeen_ = 0;
+        return false;
+    }
+    panelSeen_ += realDt;
+    if (panelSeen_ < kTipReaction) return true;
+    panelSeen_ = 0;
+    const engine::Rect r = button->worldRect();
+    const engine::Vec2 at =
+        button->root()->UnitsToPixel({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    Release();
+    input.InjectTouchBegin(kTapId, at);
+    tapDown_ = true;
+    // A new race begins behind the fade.
+    ended_ = false;
+    endTimer_ = 0;
+    sinceStart_ = 0;
+    return true;
+}
+
 void Autopilot::AfterFrame() {
     const float dt = app_.world().clock().deltaTime;
+    const float realDt = app_.world().clock().unscaledDeltaTime;
+    if (TapPanel(realDt)) return;
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     Player* p = players ? players->player.Get() : nullptr;
     if (ended_) {
@@ -98,8 +168,11 @@ void Autopilot::AfterFrame() {
     }
     sinceStart_ += dt;
     if (sinceStart_ < startDelay_) return;
+    if (FollowTips(realDt, *p)) return;
 
-    const bool grounded = p->IsAnyPointGrounded();
+    // Back on the snow once the landing is whole: a board's tip touching first is still
+    // part of the jump (and pressing then would spin, or wake the tutorial's freeze).
+    const bool grounded = inAir_ ? p->GetIsOnGround() : p->IsAnyPointGrounded();
     if (grounded) {
         if (inAir_) {
             inAir_ = false;

@@ -2,18 +2,24 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 class App;
 }
 
 namespace game {
 
+class GamePanel;
+class GameUI;
 class Player;
 
 // A bot that plays the race the way a person would: through the engine's touch input
 // only. It presses to ski, slides the finger to steer around what it sees ahead (its
 // eyes are physics queries), holds in the air to spin and lets go so the spin dies out
-// near level, and now and then misjudges (seeded). The game does not know it exists.
+// near level, and now and then misjudges (seeded). It reads the screen as a person
+// would: while a tutorial tip shows it does what the tip says (hold, let go, press),
+// after a moment to react. The game does not know it exists.
 class Autopilot {
 public:
     // With `quitWhenRaceEnds` the app is asked to quit once the race is finished or lost.
@@ -40,6 +46,19 @@ private:
     float cooldown_ = 0;   // seconds before the finger goes down again
     float heldStill_ = 0;  // seconds held on the snow without the rider moving
 
+    engine::WeakRef<GameUI> hud_;
+    engine::WeakRef<GamePanel> panel_;
+    bool panelLooked_ = false;  // looked for a tap-to-start panel once
+    bool tapDown_ = false;      // a tap on the panel is under way
+    float panelSeen_ = 0;       // real seconds the panel has shown
+
+    // Taps the tap-to-start panel when one shows; true while it does.
+    bool TapPanel(float realDt);
+    float reaction_ = 0;  // real seconds the current tip has been seen
+
+    // What the tips on the HUD ask for now: true when one was followed (or is being
+    // read) this frame, so the usual play waits.
+    bool FollowTips(float realDt, const Player& p);
     void Press();
     void Release();
     void MoveFinger(float dxPixels);

@@ -20,6 +20,8 @@ public:
     void EarnCoin(int count, bool /*isShowAnim*/, bool /*isBonus*/) { coin += count; }
     void EarnDiamond(int count, bool /*isShowAnim*/) { diamond += count; }
     void AddKey(int count) { key += count; }
+    // Spends keys (never below none).
+    void CostKey(int count) { key = key > count ? key - count : 0; }
 };
 
 }  // namespace game

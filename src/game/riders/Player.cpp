@@ -25,6 +25,7 @@
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
 #include "game/run/GameController.h"
+#include "game/run/GuideManager.h"
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
@@ -388,6 +389,7 @@ void Player::OnStartFalling() {
     HideSpeedSmoke();
     HideSpeedEffect();
     Messenger::Broadcast(ConstantVar::Messenger_OnStartFalling);
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->OnStartFlip();
     StopSlideSounds();
     playStartRun0Time = Time::time();
 }
@@ -477,6 +479,7 @@ void Player::PlayerLanded() {
     isFlipStarted = false;
     isPlayFlipSound = false;
     Messenger::Broadcast(ConstantVar::Messenger_PlayerLanded, isPerfect, flipCount);
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->OnGround();
     playStartRun0Time = Time::time();
 }
 
@@ -503,6 +506,7 @@ void Player::Dead(bool isPool, bool isCar) {
     DeadEffects();
     StopSlideSounds();
     Play(SoundsType::dead_player);
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->OnGround();
     DespawnPoint();  // back to the pool 0.1 s later; a revive brings a new rider
     if (LevelManager* lm = LevelManager::InstanceOrNull()) ++lm->totalFallDownCount;
 }
@@ -524,6 +528,7 @@ void Player::Complete() {
         if (levels) levels->GetKey();
     }
     const bool isFirst = currRank == 0 || (levels && levels->isGuideLevel());
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->PlayerCompleted(isFirst);
     if (PlayerManager* players = PlayerManager::InstanceOrNull()) players->PlayerCompleted(isFirst);
     if (isFirst && levels) levels->LevelUpgrade();
     PlayCompleteEffect();

@@ -5,6 +5,7 @@
 #include "engine/ui/UIService.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/run/GuideManager.h"
 
 namespace game {
 
@@ -27,7 +28,8 @@ void InputReceiver::OnLoadedScene() {
 void InputReceiver::SetOpen(bool open) {
     if (isOpen == open) return;
     isOpen = open;
-    if (!open && isPointerDown) Release(pressedTouchID, {lastMousePosition.x, lastMousePosition.y});
+    if (!open && isPointerDown)
+        Release(pressedTouchID, {lastMousePosition.x, lastMousePosition.y}, false);
 }
 
 void InputReceiver::Press(int touchId, engine::Vec2 position) {
@@ -36,14 +38,22 @@ void InputReceiver::Press(int touchId, engine::Vec2 position) {
     pressedTouchID = touchId;
     Messenger::Broadcast(ConstantVar::Messenger_OnPointerDown);
     if (MainCamera* cam = MainCamera::InstanceOrNull()) cam->OnGameStart();
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->Press();
 }
 
-void InputReceiver::Release(int touchId, engine::Vec2 position) {
+void InputReceiver::Release(int touchId, engine::Vec2 position, bool tellGuide) {
     if (touchId != pressedTouchID) return;
     lastMousePosition = Vec3(position.x, position.y, 0);
     pressedTouchID = -100;
     isPointerDown = false;
     Messenger::Broadcast(ConstantVar::Messenger_OnPointerUp);
+    if (!tellGuide) return;
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->ReleaseFinger();
+}
+
+void InputReceiver::OnFlipEnd() {
+    if (!isPointerDown) return;
+    if (GuideManager* guide = GuideManager::InstanceOrNull()) guide->Press();
 }
 
 void InputReceiver::Update() {

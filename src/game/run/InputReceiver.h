@@ -5,8 +5,10 @@ namespace game {
 
 // The race input surface: an invisible full-screen receiver that turns the first
 // finger's press, release and movement into the pointer messages the player's rider
-// listens to. A second finger is ignored. It only listens while the race input is open
-// (the run controller closes it for a restart and opens it again).
+// listens to, and tells the tutorial. A second finger is ignored for its whole life:
+// its press, its movement and its release produce nothing, and lifting it never lifts
+// the first. It only listens while the race input is open (the run controller closes
+// it for a restart and opens it again).
 class InputReceiver : public MSingleton<InputReceiver> {
 public:
     bool isPointerDown = false;
@@ -22,14 +24,17 @@ public:
     void Update() override;
 
     bool GetIsPointerDown() const { return isPointerDown; }
-    // Opens or closes the race input; closing lifts a finger that is down.
+    // A spin ended while the finger is still down: to the tutorial that is a new press.
+    void OnFlipEnd();
+    // Opens or closes the race input. Closing lifts a finger that is down for the rider;
+    // the tutorial is not told, as nobody lifted a finger.
     void SetOpen(bool open);
     void Open() { SetOpen(true); }
 
 private:
     void OnLoadedScene();
     void Press(int touchId, engine::Vec2 position);
-    void Release(int touchId, engine::Vec2 position);
+    void Release(int touchId, engine::Vec2 position, bool tellGuide = true);
 };
 
 }  // namespace game

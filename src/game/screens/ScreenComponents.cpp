@@ -19,7 +19,6 @@
 #include "game/screens/FitLogo.h"
 #include "game/screens/FitMainUI.h"
 #include "game/screens/FitScaleWidget.h"
-#include "game/screens/GameUI.h"
 #include "game/screens/PauseUI.h"
 #include "game/screens/QuitUI.h"
 #include "game/screens/RateUI.h"
@@ -144,7 +143,6 @@ void RegisterScreenComponents() {
         .Field("mat", &ArrowAnimation::mat)
         .Field("changeTime", &ArrowAnimation::changeTime)
         .Field("arr", &ArrowAnimation::arr);
-    RegisterScreen<GameUI>("GameUI");
     registry.Register<UIWidgetFit>("UIWidgetFit")
         .Field("uiWidget", &UIWidgetFit::uiWidget)
         .Field("width", &UIWidgetFit::width)
