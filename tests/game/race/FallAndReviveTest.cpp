@@ -92,8 +92,10 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
         Player* fallen = RaceToFall(race, points);
         ASSERT_NE(fallen, nullptr);
         EXPECT_GE(fallen->transform().position().z, 10);
-        // The fall is told once, right after the take-off and with no landing between.
-        const std::vector<std::string> tail = bus.FromLast("Messenger_OnStartFalling");
+        // The fall is told once, right after the take-off and with no landing between
+        // (a press in the air, which the tutorial's lesson asks for, may come between).
+        std::vector<std::string> tail = bus.FromLast("Messenger_OnStartFalling");
+        std::erase(tail, std::string("Messenger_OnPointerDown"));
         ASSERT_FALSE(tail.empty());
         EXPECT_EQ(bus.Count("Messenger_Dead"), 1);
         EXPECT_EQ(
