@@ -8,11 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "../GameHarness.h"
+#include "engine/bus/Messenger.h"
+#include "engine/host/DesktopHost.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/UpgradeManager.h"
+#include "game/foundation/ConstantVar.h"
 #include "game/screens/CommonUI.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdsController.h"
+#include "game/services/Platform.h"
 
 using game::CurrencyManager;
 using game::UpgradeManager;
@@ -135,6 +139,31 @@ TEST(EconomyInTheGame, TheCoveredChangeShowsAnInterstitialAtMostEveryThirtySecon
     const Change second = RunChange(h);
     EXPECT_FALSE(second.interstitial);
     EXPECT_NEAR(second.coveredAfter, 3.0, 0.05) << "a skipped interstitial changes at once";
+}
+
+TEST(EconomyInTheGame, ADesktopVideoWatchedToTheEndPaysItsPurpose) {
+    GameHarness h(FreshDataDir("economy_video"));
+    h.Seconds(kBootSeconds);
+    struct Listener : game::Component {
+        int revives = 0;
+        void Revive() { ++revives; }
+    };
+    engine::GameObject* go = h.app->world().NewGameObject("VideoListener");
+    auto* listener = go->AddComponent<Listener>();
+    Messenger::AddListener(game::ConstantVar::Messenger_FinishVideoAd_Revive, listener,
+                           &Listener::Revive);
+    ASSERT_TRUE(game::Platform::IsVideoAdsReady());
+    game::AdsController::Instance()->ShowRewardVideoAd(game::RewardVideoAdType::Revive);
+    EXPECT_EQ(h.app->host().overlay().kind, engine::DesktopHost::Overlay::Kind::RewardedVideo);
+    EXPECT_FALSE(game::Platform::IsVideoAdsReady()) << "one video at a time";
+    h.Seconds(4.5f);
+    EXPECT_EQ(listener->revives, 0) << "the card counts down first";
+    h.Seconds(1.0f);
+    EXPECT_EQ(listener->revives, 1) << "headless, a watched card closes itself";
+    EXPECT_EQ(h.app->host().overlay().kind, engine::DesktopHost::Overlay::Kind::None);
+    const auto lines = AnalyticsLines(h.app->dataDir());
+    EXPECT_EQ(CountEvents(lines, "Ads", "Ads_RewardSuccess", "Ads_Reward_Revive"), 1);
+    EXPECT_EQ(CountEvents(lines, "Ads", "Ads_RewardSuccess", "Ads_Reward_Sum"), 1);
 }
 
 }  // namespace
