@@ -10,6 +10,7 @@
 #include "../GameHarness.h"
 #include "engine/bus/Messenger.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/ui/UILabel.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/foundation/ConstantVar.h"
@@ -89,6 +90,41 @@ TEST(EconomyInTheGame, WalletStepsAndTheOfferSurviveARestartOfTheGame) {
     for (const auto& l : AnalyticsLines(dir))
         if (l["title"] == "PhoneQuality") ++qualityEvents2;
     EXPECT_EQ(qualityEvents2, 1) << "once per installation";
+}
+
+// The overlay's coin and diamond counters as the player reads them.
+std::string CounterText(bool coins) {
+    game::UIManager* ui = game::UIManager::Instance();
+    game::CommonUI* overlay = ui ? ui->commonUI.Get() : nullptr;
+    engine::GameObject* go =
+        overlay ? (coins ? overlay->coinCount : overlay->diamondCount).Get() : nullptr;
+    const auto* label = go ? go->GetComponent<engine::UILabel>() : nullptr;
+    return label ? label->text : "<no label>";
+}
+
+TEST(EconomyInTheGame, TheCountersShowTheWalletWhenAskedToAndOnlyThen) {
+    const std::string dir = FreshDataDir("economy_counters");
+    {
+        GameHarness h(dir);
+        h.Seconds(kBootSeconds);
+        CurrencyManager::Instance()->EarnCoin(12345, false, false);
+        CurrencyManager::Instance()->EarnDiamond(40, false);
+    }
+    GameHarness h(dir);
+    h.Seconds(kBootSeconds);
+    CurrencyManager* c = CurrencyManager::Instance();
+    EXPECT_EQ(CounterText(true), "12.3k") << "the saved wallet is shown from the start";
+    EXPECT_EQ(CounterText(false), "40");
+    c->EarnCoin(10, true, true);  // a bonus level's coin
+    EXPECT_EQ(CounterText(true), "12.3k");
+    c->EarnDiamond(5, false);  // a reward whose flyer moves the counter itself
+    EXPECT_EQ(CounterText(false), "40");
+    EXPECT_TRUE(c->CostCoin(11345, true));  // a purchase shows at once
+    EXPECT_EQ(CounterText(true), "1.0k");
+    EXPECT_FALSE(c->CostDiamond(46, true));
+    EXPECT_EQ(CounterText(false), "40") << "a refused spend changes nothing";
+    EXPECT_TRUE(c->CostDiamond(45, true));
+    EXPECT_EQ(CounterText(false), "0");
 }
 
 // Runs a covered screen change with an interstitial chance and says how long after the
