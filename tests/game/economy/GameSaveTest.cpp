@@ -10,6 +10,7 @@
 #include "../GameHarness.h"
 #include "engine/bus/Messenger.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/prefs/PreferencesStore.h"
 #include "engine/ui/UILabel.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/UpgradeManager.h"
@@ -54,6 +55,8 @@ TEST(EconomyInTheGame, WalletStepsAndTheOfferSurviveARestartOfTheGame) {
         UpgradeManager* u = UpgradeManager::Instance();
         ASSERT_TRUE(c && u);
         EXPECT_EQ(c->GetKeyCount(), 0) << "the shipped scene hands out no test keys";
+        EXPECT_TRUE(h.app->prefs().HasKey(game::ConstantVar::Ads_IsFirstEnterGame))
+            << "a first launch marks itself at once";
         c->EarnCoin(500, false, false);
         EXPECT_TRUE(c->CostCoin(120, true));
         c->EarnDiamond(7, true);
@@ -82,6 +85,8 @@ TEST(EconomyInTheGame, WalletStepsAndTheOfferSurviveARestartOfTheGame) {
         EXPECT_EQ(c->GetKeyCount(), 2);
         EXPECT_EQ(c->GetGameCoinCount(), 0);
         EXPECT_EQ(u->GetCoinStep(), 2);
+        EXPECT_EQ(u->GetCurrCoinPrice(), 200) << "the shipped table's coin row";
+        EXPECT_EQ(u->UpgradeDiamondCount(), 30);
         EXPECT_EQ(u->GetFlipBoostStep(), 1);
         EXPECT_EQ(u->GetCurrAdUpgradeState(), UpgradeManager::AdUpgradeState::coin);
         EXPECT_EQ(u->GetAppearTimes(), 0);
