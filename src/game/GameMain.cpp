@@ -63,8 +63,13 @@ void FillReport(const RaceRecord& race, nlohmann::json& report) {
     report["rank"] = 1;
     report["rankNote"] = "no robot riders yet: the player rides alone";
     report["field"] = player ? 1 : 0;
-    if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
+    if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull()) {
         report["coins"] = currency->GetGameCoinCount();
+        // What the player owns after the run (whole amounts, kept as floats).
+        report["wallet"] = {{"coins", static_cast<long long>(currency->GetCoinCount())},
+                            {"diamonds", static_cast<long long>(currency->GetDiamondCount())},
+                            {"keys", currency->GetKeyCount()}};
+    }
     report["flips"] = levels ? levels->totalFlipCount : 0;
     report["falls"] = falls;
     report["distance"] = player ? player->transform().position().z : 0.0f;
