@@ -397,7 +397,7 @@ void GameUI::StopKeyTweens() {
 
 void GameUI::InitKey() {
     const CurrencyManager* currency = CurrencyManager::InstanceOrNull();
-    const int owned = currency ? currency->key : 0;
+    const int owned = currency ? currency->GetKeyCount() : 0;
     for (size_t i = 0; i < keys.size(); ++i)
         keys[i].sprite = static_cast<int>(i) < owned ? keyEnableSpriteName : keyDiableSpriteName;
     keys.back().sprite = keyDiableSpriteName;
@@ -414,8 +414,8 @@ void GameUI::GetKey(Vec3 worldPos) {
         Tween::To(this, &keyItem.scale, Vec3(1, 1, 1), 0.35f).SetEase(Ease::OutBack));
 
     CurrencyManager* currency = CurrencyManager::InstanceOrNull();
-    if (currency && currency->key >= 3) currency->CostKey(1);
-    const int owned = currency ? currency->key : 0;
+    if (currency && currency->GetKeyCount() >= 3) currency->CostKey(1);
+    const int owned = currency ? currency->GetKeyCount() : 0;
     const int slot = std::clamp(owned, 0, static_cast<int>(keys.size()) - 1);
 
     Vec3 start;

@@ -177,7 +177,8 @@ TEST_F(GameUITest, KeySlotsShowTheKeysHeldAndTheLastIsAlwaysEmpty) {
     const std::array<const char*, 3> full = {"UI_PLAY_key01", "UI_PLAY_key01", "UI_PLAY_key02"};
     const std::array<const char*, 3> one = {"UI_PLAY_key01", "UI_PLAY_key02", "UI_PLAY_key02"};
     for (int held : {1, 3}) {
-        currency->key = held;
+        currency->ClearKey();
+        currency->AddKey(held);
         hud->InitKey();
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(hud->keys[i].sprite, (held == 1 ? one : full)[i]) << held << " slot " << i;
@@ -193,10 +194,11 @@ TEST_F(GameUITest, TheTakenKeyFliesIntoItsSlot) {
     // With three keys one is spent, so that the new one fills a slot that shows.
     for (const Case c : {Case{0, 0, 0}, Case{2, 2, 2}, Case{3, 2, 2}}) {
         SCOPED_TRACE(c.held);
-        currency->key = c.held;
+        currency->ClearKey();
+        currency->AddKey(c.held);
         hud->InitKey();
         Messenger::Broadcast(ConstantVar::Messenger_ShowGetKeyEffect, Vec3(0, 0, 40));
-        EXPECT_EQ(currency->key, c.heldAfter);
+        EXPECT_EQ(currency->GetKeyCount(), c.heldAfter);
         EXPECT_TRUE(hud->keyItem.active);
         EXPECT_TRUE(hud->keyEntity.active);
         EXPECT_EQ(hud->keyEntity.scale, hud->keyAppearScale);
