@@ -8,6 +8,7 @@
 #include "game/riders/OutfitComponents.h"
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
+#include "game/screens/ResultComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/services/ServiceComponents.h"
 
@@ -23,5 +24,6 @@ void RegisterGameComponents() {
     RegisterOutfitComponents();
     RegisterServiceComponents();
     RegisterScreenComponents();
+    RegisterResultComponents();
 }
 }  // namespace game

@@ -20,6 +20,18 @@ public:
     void EarnCoin(int count, bool /*isShowAnim*/, bool /*isBonus*/) { coin += count; }
     void EarnDiamond(int count, bool /*isShowAnim*/) { diamond += count; }
     void AddKey(int count) { key += count; }
+    float GetCoinCount() const { return static_cast<float>(coin); }
+    float GetDiamondCount() const { return static_cast<float>(diamond); }
+    bool CostCoin(float count, bool /*isUpdateUI*/) {
+        if (coin - count < 0) return false;
+        coin -= static_cast<int>(count);
+        return true;
+    }
+    bool CostDiamond(int count, bool /*isUpdateUI*/) {
+        if (diamond - count < 0) return false;
+        diamond -= count;
+        return true;
+    }
 };
 
 }  // namespace game
