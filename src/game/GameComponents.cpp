@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/course/CourseComponents.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/foundation/FoundationComponents.h"
 #include "game/presentation/EffectComponents.h"
 #include "game/presentation/PresentationComponents.h"
@@ -16,6 +17,7 @@ namespace game {
 void RegisterGameComponents() {
     RegisterFoundationComponents();
     RegisterRunComponents();
+    RegisterEconomyComponents();
     RegisterCourseComponents();
     RegisterPresentationComponents();
     RegisterEffectComponents();

@@ -93,6 +93,12 @@ void FillReport(const RaceRecord& race, nlohmann::json& report) {
         report["coins"] = race.coins;
     else if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
         report["coins"] = currency->GetGameCoinCount();
+    if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull()) {
+        // What the player owns after the run (whole amounts, kept as floats).
+        report["wallet"] = {{"coins", static_cast<long long>(currency->GetCoinCount())},
+                            {"diamonds", static_cast<long long>(currency->GetDiamondCount())},
+                            {"keys", currency->GetKeyCount()}};
+    }
     report["flips"] = race.seen ? race.flips : (levels ? levels->totalFlipCount : 0);
     report["falls"] = falls;
     report["distance"] =

@@ -15,7 +15,7 @@
 #include "game/run/PlayerManager.h"
 #include "game/screens/UIManager.h"
 #include "game/services/ABTest.h"
-#include "game/services/Platform.h"
+#include "game/services/FlurryManager.h"
 #include "game/services/SoundsManager.h"
 
 namespace game {
@@ -34,22 +34,13 @@ constexpr float PoseDuration = 2.0f;          // start and finish moves
 constexpr float MoveTowardDuration = 1.0f;
 constexpr float WidenDuration = 0.3f;
 constexpr float NarrowDuration = 2.0f;
-constexpr float PitchFollow = 0.1f;     // per-frame share of the way to the target pitch
-constexpr float PitchPerBoost = 2.0f;   // degrees the camera lifts per unit of boost
-constexpr int LastReportedLevel = 120;  // analytics knows levels up to this one
+constexpr float PitchFollow = 0.1f;    // per-frame share of the way to the target pitch
+constexpr float PitchPerBoost = 2.0f;  // degrees the camera lifts per unit of boost
 
 // The level-start event: levels in three groups of forty, each its own title.
 void ReportLevelStart(const LevelManager& levels) {
-    const int level = levels.GetCurrLevel();
-    if (level > LastReportedLevel) return;
-    std::string title = "Level";
-    if (level > 80)
-        title += "(3)";
-    else if (level > 40)
-        title += "(2)";
-    const std::string value =
-        levels.isBonusLevel ? std::string("Level bonus") : "Level" + std::to_string(level);
-    Platform::FlurryLogEventMap(title, "level_start", value);
+    FlurryManager::RecordFlurry(FlurryManager::Level::level_start, levels.GetCurrLevel(),
+                                levels.isBonusLevel);
 }
 
 // The boost factor of the rider; a rider without motion is never boosted.

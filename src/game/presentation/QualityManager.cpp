@@ -7,15 +7,13 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/prefs/Prefs.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/services/FlurryManager.h"
 #include "game/services/Platform.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kQualityNames[] = {"VeryGood", "Good", "Middle", "Poor", "VeryPoor"};
-// The analytics names of the classes, by class number.
-constexpr const char* kPhoneQualityNames[] = {"VeryGoodPhone", "GoodPhone", "MiddlePhone",
-                                              "VeryPoorPhone", "PoorPhone"};
 }  // namespace
 
 const char* QualityManager::QualityName(Quality q) {
@@ -132,8 +130,9 @@ int QualityManager::AntiAliasing(Quality q) {
 void QualityManager::SetQuality() {
     if (Prefs::GetInt(ConstantVar::Flurry_Record_PhoneQuality, 0) == 0) {
         Prefs::SetInt(ConstantVar::Flurry_Record_PhoneQuality, 1);
-        Platform::FlurryLogEventMap("PhoneQuality",
-                                    kPhoneQualityNames[static_cast<int>(currQuality)], "times");
+        // Class k is sent as value k, which names Poor and VeryPoor the other way round.
+        FlurryManager::RecordFlurry(
+            static_cast<FlurryManager::PhoneQuality>(static_cast<int>(currQuality)));
     }
     Time::SetTargetFrameRate(TargetFrameRate(currQuality));
     if (auto* settings = engine::Service<engine::QualitySettings>::Get()) {

@@ -29,6 +29,7 @@
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 #include "game/services/ABTest.h"
+#include "game/services/FlurryManager.h"
 #include "game/services/SoundsManager.h"
 
 namespace game {
@@ -40,6 +41,24 @@ namespace {
 float CoinFactor() {
     const UpgradeManager* upgrades = UpgradeManager::InstanceOrNull();
     return upgrades ? upgrades->GetCurrBoostCoin() : 1.0f;
+}
+
+// The finish's analytics: tries, flips, falls and every multi-flip of the level.
+void ReportFinish(const LevelManager& levels) {
+    const int level = levels.currLevel;
+    FlurryManager::RecordFlurry(FlurryManager::Level::level_challengetimes, level);
+    FlurryManager::RecordFlurry(FlurryManager::Flip::Total, level, levels.totalFlipCount);
+    FlurryManager::RecordFlurry(FlurryManager::FallDown::Total, level, levels.totalFallDownCount);
+    for (int i = 0; i < levels.totalFlipx2Count; ++i)
+        FlurryManager::RecordFlurry(FlurryManager::Level::level_flipx2, level);
+}
+
+// A win on the speed track reports its step with the level the win moved on to.
+void ReportWinSpeed(const LevelManager& levels) {
+    const UpgradeManager* upgrades = UpgradeManager::InstanceOrNull();
+    if (!upgrades || !ABTest::IsUpgradePlayerSpeed()) return;
+    FlurryManager::RecordFlurry(FlurryManager::Level_speed::speed, upgrades->GetSpeedStep(),
+                                levels.currLevel);
 }
 
 void Play(SoundsType type) {
@@ -523,13 +542,23 @@ void Player::Complete() {
         if (CurrencyManager* currency = CurrencyManager::InstanceOrNull()) currency->AddKey(1);
         if (levels) levels->GetKey();
     }
+    if (levels) ReportFinish(*levels);
     const bool isFirst = currRank == 0 || (levels && levels->isGuideLevel());
     if (PlayerManager* players = PlayerManager::InstanceOrNull()) players->PlayerCompleted(isFirst);
-    if (isFirst && levels) levels->LevelUpgrade();
+    if (isFirst && levels) {
+        FlurryManager::RecordFlurry(FlurryManager::Level::level_getfirst, levels->currLevel);
+        levels->LevelUpgrade();
+        ReportWinSpeed(*levels);
+    }
     PlayCompleteEffect();
     Stop(SoundsType::bgm);
     StopSlideSounds();
     Play(SoundsType::victory);
+    if (UpgradeManager* upgrades = UpgradeManager::InstanceOrNull()) {
+        // A finish ages a standing upgrade offer first, then counts toward the next one.
+        upgrades->AddDisappearTimes();
+        upgrades->AddAppearTimes();
+    }
 }
 
 // ---------------------------------------------------------------- contacts

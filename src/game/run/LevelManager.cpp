@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SceneThemeController.h"
+#include "game/economy/CurrencyManager.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/run/PlayerManager.h"
 #include "game/services/ABTest.h"
@@ -51,7 +52,7 @@ void LevelManager::GetKey() {
 
 void LevelManager::SetBonusLevel() {
     Prefs::SetInt(ConstantVar::PlayerPrefs_IsBonusLevel, isBonusLevel ? 1 : 0);
-    // The currency manager learns that a bonus level starts once it exists.
+    if (CurrencyManager* currency = CurrencyManager::Instance()) currency->StartBonusLevel();
 }
 
 bool LevelManager::IsBonusAfterLevel(int level) const {

@@ -1,8 +1,6 @@
 #include "game/run/RunComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "game/economy/CurrencyManager.h"
-#include "game/economy/UpgradeManager.h"
 #include "game/foundation/EnumJson.h"
 #include "game/run/GameController.h"
 #include "game/run/InputReceiver.h"
@@ -47,8 +45,6 @@ void RegisterRunComponents() {
         .Field("maxBoostSpeed", &PlayerManager::maxBoostSpeed)
         .Field("rotateByYDeadAngle", &PlayerManager::rotateByYDeadAngle);
     registry.Register<InputReceiver>("InputReceiver");
-    registry.Register<CurrencyManager>("CurrencyManager");
-    registry.Register<UpgradeManager>("UpgradeManager");
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/screens/FrostPattern.h"
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/StringTool.h"
+#include "game/services/AdsController.h"
 
 namespace game {
 
@@ -198,11 +199,21 @@ void CommonUI::PrepareStyle0() {
 void CommonUI::DoTransAnimation(Callback _callback, Callback _onComplete, bool isShowAd) {
     callback = std::move(_callback);
     onComplete = std::move(_onComplete);
-    // With an ad controller an interstitial may be shown first and start the transition
-    // half a second later; the banner hides for the transition and comes back after it.
-    // Without one the transition starts now.
-    (void)isShowAd;
-    DoTransAnimationMethod();
+    AdsController* ads = AdsController::InstanceOrNull();
+    // The banner stays hidden for the whole transition and comes back when it ends (the
+    // styles keep the callbacks they start with, so the end is extended first).
+    if (ads) {
+        Callback finish = std::move(onComplete);
+        onComplete = [finish = std::move(finish)] {
+            if (finish) finish();
+            if (AdsController* a = AdsController::InstanceOrNull()) a->ShowBanner();
+        };
+    }
+    // Hidden before the start: a transition without its pictures ends at once.
+    if (ads) ads->HideBanner();
+    // An interstitial that shows starts the transition itself half a second later.
+    if (isShowAd && ads) ads->ShowFullScreedAd();
+    if (!(isShowAd && ads && ads->IsShowInterstitial())) DoTransAnimationMethod();
 }
 
 void CommonUI::DoTransAnimationMethod() {

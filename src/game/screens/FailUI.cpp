@@ -18,6 +18,7 @@
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdsController.h"
+#include "game/services/FlurryManager.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -276,6 +277,9 @@ void FailUI::ClickCollectBtn() {
     stopOperation = true;
     ScaleTween(this, reviveBtn, 0, 0.3f, Ease::InBack, true);
     auto shrink = ScaleTween(this, collectBtn, 0, 0.3f, Ease::InBack, true);
+    if (const LevelManager* levels = LevelManager::InstanceOrNull())
+        FlurryManager::RecordFlurry(FlurryManager::FallDown::Total, levels->GetCurrLevel(),
+                                    levels->totalFallDownCount);
     if (coinCount <= 0) {
         shrink.OnComplete([this] { GoOn(); });
         return;

@@ -350,25 +350,19 @@ void MainUI::Upgrade(UpgradeItemType type) {
     CancelInvoke(this, &MainUI::SkipUpgradeAd);
     UpgradeManager* upgrades = UpgradeManager::InstanceOrNull();
     if (!upgrades) return;
-    UpgradeManager::AdUpgradeState offer = UpgradeManager::AdUpgradeState::none;
     switch (type) {
         case UpgradeItemType::Coin:
             upgrades->UpgradeCoinStep();
-            offer = UpgradeManager::AdUpgradeState::coin;
             break;
         case UpgradeItemType::FlipBoost:
             upgrades->UpgradeFlipStep();
-            offer = UpgradeManager::AdUpgradeState::flipboost;
             break;
         case UpgradeItemType::PlayerSpeed:
             upgrades->UpgradeSpeedStep();
-            offer = UpgradeManager::AdUpgradeState::playerSpeed;
             break;
     }
-    if (upgrades->GetCurrAdUpgradeState() == offer)
-        upgrades->FinishUpgradeAd();
-    else
-        upgrades->AddAppearTimes();
+    // The video offer for this track is taken, or the step counts toward the next offer.
+    upgrades->AfterStepChange(type);
     UpdateUpgradeItems();
     stopOperation = false;
     if (UpgradeItem* item = ItemOf(type)) {

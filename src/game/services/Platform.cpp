@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/run/GameController.h"
+#include "game/services/AdsController.h"
 
 namespace game {
 
@@ -51,7 +52,7 @@ void Platform::Deliver(const engine::HostActivity::Message& message) {
 
 void Platform::VideoAdsClosedCallBack(const std::string& adType) {
     Debug::Log("video ads callback : " + adType);
-    // The ads controller pays the pending reward from here once it exists.
+    if (AdsController* ads = AdsController::Instance()) ads->FinishRewardVideoAd();
 }
 
 void Platform::VideoAdsSkippedCallBack(const std::string& adType) {

@@ -92,7 +92,7 @@ TEST_F(PlayerTest, TheFirstFlipCountsAfter260DegreesAndEachFullTurnAfter) {
 }
 
 TEST_F(PlayerTest, TheNthFlipOfAJumpPaysNTimes15TimesTheCoinFactor) {
-    upgrades->coinFactor = 1.5f;
+    upgrades->coinSetting = game::UpgradeManager::UpgradeData(200, 150, 10, 100);  // x1.5
     engine::GameObject* listener = world->CreateObject("TipListener");
     struct TipListener : game::Component {
         std::vector<int> got;
@@ -104,11 +104,11 @@ TEST_F(PlayerTest, TheNthFlipOfAJumpPaysNTimes15TimesTheCoinFactor) {
     game::Player* p = MakePlayer();
     p->OnStartFalling();
     std::vector<float> paid;
-    float before = currency->GetGameCoinCount();
+    float before = currency->GetGameCoinTally();
     for (int n = 1; n <= 3; ++n) {
         Spin(p, n == 1 ? 261 : 360);
-        paid.push_back(currency->GetGameCoinCount() - before);
-        before = currency->GetGameCoinCount();
+        paid.push_back(currency->GetGameCoinTally() - before);
+        before = currency->GetGameCoinTally();
     }
     EXPECT_EQ(p->GetFlipCount(), 3);
     ASSERT_EQ(paid.size(), 3u);

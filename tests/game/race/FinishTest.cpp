@@ -35,7 +35,7 @@ Counters Read(const Player& p) {
     c.completeTimes = levels->completeTimes;
     c.getKeyTimes = levels->getKeyTimes;
     c.totalGetKeyTimes = levels->totalGetKeyTimes;
-    c.keys = currency ? currency->key : -1;
+    c.keys = currency ? currency->GetKeyCount() : -1;
     c.isWin = p.isWin;
     return c;
 }

@@ -57,7 +57,9 @@ TEST_F(Success, TheVideoPaysThreeTimesTheCoinsInsteadOfThePlainReward) {
     g.TapObject(s->adBtn);
     EXPECT_EQ(g.host.CountCalls("internalShowVideoAds"), 1);
     EXPECT_TRUE(s->stopOperation) << "the screen waits for the video";
-    Messenger::Broadcast(game::ConstantVar::Messenger_Success_GetMoreDiamond);
+    // The host says the video was watched to the end.
+    g.host.SendCallback("VideoAdsClosedCallBack", "reward");
+    g.Frames(2);
     EXPECT_EQ(LabelText(s->diamondCountLabel), "+30");
     EXPECT_FALSE(Shown(s->adBtn));
     EXPECT_FALSE(Shown(s->getBtn));
