@@ -291,9 +291,9 @@ void LuckBoxUI::ShowRandomReward() {
         isHelmet = true;
     }
     rewardShown_ = true;
-    // Under the free-box switch the prize waits hidden for the tap on "get".
-    if (!AlwaysNoAd())
-        ScaleTween(this, isHelmet ? helmetSprite : getCoinTip, 1, 0.35f, Ease::OutBack, true);
+    // The prize grows in whether the box was opened by a video or for free: a box that
+    // opens onto nothing visible would leave the player collecting blind.
+    ScaleTween(this, isHelmet ? helmetSprite : getCoinTip, 1, 0.35f, Ease::OutBack, true);
 }
 
 void LuckBoxUI::ShowRewardEffect() {
