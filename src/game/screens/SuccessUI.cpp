@@ -60,7 +60,12 @@ void SuccessUI::OnActive() {
         const bool tutorialJustPassed = levels && levels->GetCurrLevel() == 1;
         SetLabelText(firstTip.Get(), tutorialJustPassed ? "Complete the tutorial level !"
                                                         : "You have unlocked a new level !");
-        if (LevelManager* lm = LevelManager::InstanceOrNull(); lm && lm->IsBonusAfterLevel(-1)) {
+        // A bonus level is played through its own screens; while the game has none, none
+        // is scheduled (the rider would wait at the start of a level nobody can begin).
+        UIManager* ui = UIManager::InstanceOrNull();
+        const bool bonusPlayable = ui && ui->GetBaseUI(UIType::BonusMainUI);
+        if (LevelManager* lm = LevelManager::InstanceOrNull();
+            lm && bonusPlayable && lm->IsBonusAfterLevel(-1)) {
             lm->isBonusLevel = true;
             lm->SetBonusLevel();
         }

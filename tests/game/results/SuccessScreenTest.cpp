@@ -119,6 +119,15 @@ TEST_F(Success, TheTutorialsWinRestartsUnderTheCoverAndSaysSo) {
     EXPECT_EQ(g.Top(), g.ui()->GetBaseUI(UIType::mainUI)) << "the restart brings the menu";
 }
 
+TEST_F(Success, NoBonusLevelIsScheduledWhileTheGameHasNoBonusScreens) {
+    // Level 4 after a win of level 3 would be preceded by the bonus level.
+    ResultsGame g(SavesAtLevel("results-success-bonus", 4));
+    ASSERT_TRUE(g.levels()->IsBonusAfterLevel(-1));
+    ASSERT_EQ(g.ui()->GetBaseUI(UIType::BonusMainUI), nullptr);
+    Open(g, 3);
+    EXPECT_FALSE(g.levels()->isBonusLevel) << "a bonus level nobody could start";
+}
+
 TEST_F(Success, TheAKeyActsAsAWatchedVideo) {
     ResultsGame g(SavesAtLevel("results-success-key", 2));
     const float before = g.wallet()->GetCoinCount();
