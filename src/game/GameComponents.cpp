@@ -10,6 +10,7 @@
 #include "game/riders/RiderComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/screens/HudComponents.h"
+#include "game/screens/ResultComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/services/ServiceComponents.h"
 
@@ -27,5 +28,6 @@ void RegisterGameComponents() {
     RegisterServiceComponents();
     RegisterScreenComponents();
     RegisterHudComponents();
+    RegisterResultComponents();
 }
 }  // namespace game

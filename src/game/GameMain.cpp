@@ -1,7 +1,10 @@
 #include "game/GameMain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "engine/app/App.h"
 #include "game/GameComponents.h"
@@ -12,29 +15,52 @@
 #include "game/foundation/EnumJson.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
+#include "game/screens/UIManager.h"
 
 namespace game {
 
 namespace {
 
-// The level being raced, noted every frame until the race ends: a finish moves the
-// saved level on before the report is written, and the report tells the level played.
+// The race, noted every frame until it ends: a finish moves the saved level on, and the
+// screens after it may restart the level before the report is written, so the report
+// tells the race as it was run, not the fresh start that follows it.
 struct RaceRecord {
     bool seen = false;
+    bool finished = false;
     int level = 0;
     bool isBonusLevel = false;
     float levelLength = 0;
+    float distance = 0;
+    int coins = 0;
+    int falls = 0;
+    int flips = 0;
 
     void Note() {
         const PlayerManager* players = PlayerManager::InstanceOrNull();
         const Player* player = players ? players->player.Get() : nullptr;
         const LevelManager* levels = LevelManager::InstanceOrNull();
         const SceneGenerateManager* course = SceneGenerateManager::InstanceOrNull();
-        if (!player || player->IsWin() || player->GetIsDead() || !levels || !course) return;
-        seen = true;
-        level = levels->currLevel;
-        isBonusLevel = levels->isBonusLevel;
-        levelLength = course->GetLevelLength();
+        if (finished || !player || !levels || !course) return;
+        if (player->IsWin()) {
+            finished = true;
+            distance = player->transform().position().z;
+            if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
+                coins = static_cast<int>(std::ceil(currency->GetGameCoinCount()));
+            flips = levels->totalFlipCount;
+            return;
+        }
+        if (!player->GetIsDead()) {
+            seen = true;
+            level = levels->currLevel;
+            isBonusLevel = levels->isBonusLevel;
+            levelLength = course->GetLevelLength();
+        }
+        if (!seen) return;
+        distance = player->transform().position().z;
+        falls = std::max(falls, levels->totalFallDownCount);
+        flips = std::max(flips, levels->totalFlipCount);
+        if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
+            coins = static_cast<int>(std::ceil(currency->GetGameCoinCount()));
     }
 };
 
@@ -57,23 +83,51 @@ void FillReport(const RaceRecord& race, nlohmann::json& report) {
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     const Player* player = players ? players->player.Get() : nullptr;
     const LevelManager* levels = LevelManager::InstanceOrNull();
-    const int falls = levels ? levels->totalFallDownCount : 0;
-    const bool won = player && player->IsWin();
+    const int falls = race.seen ? race.falls : (levels ? levels->totalFallDownCount : 0);
+    const bool won = race.finished || (player && player->IsWin());
     report["outcome"] = won ? "finished" : (falls > 0 ? "fell" : "racing");
     report["rank"] = 1;
     report["rankNote"] = "no robot riders yet: the player rides alone";
     report["field"] = player ? 1 : 0;
-    if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull()) {
+    if (race.seen)
+        report["coins"] = race.coins;
+    else if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
         report["coins"] = currency->GetGameCoinCount();
+    if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull()) {
         // What the player owns after the run (whole amounts, kept as floats).
         report["wallet"] = {{"coins", static_cast<long long>(currency->GetCoinCount())},
                             {"diamonds", static_cast<long long>(currency->GetDiamondCount())},
                             {"keys", currency->GetKeyCount()}};
     }
-    report["flips"] = levels ? levels->totalFlipCount : 0;
+    report["flips"] = race.seen ? race.flips : (levels ? levels->totalFlipCount : 0);
     report["falls"] = falls;
-    report["distance"] = player ? player->transform().position().z : 0.0f;
+    report["distance"] =
+        race.seen ? race.distance : (player ? player->transform().position().z : 0.0f);
+    // The screens opened, in order, by their kind's name.
+    nlohmann::json screens = nlohmann::json::array();
+    if (const UIManager* ui = UIManager::InstanceOrNull())
+        for (UIType kind : ui->openedKinds) screens.push_back(std::string(EnumNameOf(kind)));
+    report["screens"] = screens;
 }
+
+// `--open KIND`: the screen asked for opens over the first screen, once that is there.
+struct OpenOnStart {
+    std::optional<UIType> kind;
+    bool done = false;
+
+    void Step() {
+        if (done || !kind) return;
+        UIManager* ui = UIManager::InstanceOrNull();
+        if (!ui) return;
+        const BaseUI* loading = ui->GetBaseUI(UIType::LoadingUI);
+        // The first screen follows the loading screen; before that there is nothing to
+        // open over.
+        if (ui->openedKinds.empty() || (loading && loading->uiState != UIState::inactive)) return;
+        if (ui->openedKinds.size() < 2 && loading) return;
+        done = true;
+        ui->OpenUI(*kind);
+    }
+};
 
 }  // namespace
 
@@ -97,11 +151,24 @@ int GameMain(int argc, char** argv) {
     if (!options.quality.empty())
         options.sets.emplace_back("QualityManager.forcedQuality", '"' + options.quality + '"');
 
+    OpenOnStart openOnStart;
+    if (!options.openScreen.empty()) {
+        openOnStart.kind = ParseEnumText<UIType>(options.openScreen);
+        if (!openOnStart.kind) {
+            std::fprintf(
+                stderr, "powderdash: --open wants a screen kind such as mainUI or FailUI, got %s\n",
+                options.openScreen.c_str());
+            return 2;
+        }
+    }
     RegisterGameComponents();
     RaceRecord race;  // outlives the app, whose hooks write into it
     engine::App app(options);
     if (!app.Init()) return 1;
-    app.afterFrame = [&race](engine::App&) { race.Note(); };
+    app.afterFrame = [&race, &openOnStart](engine::App&) {
+        race.Note();
+        openOnStart.Step();
+    };
     app.fillReport = [&race](nlohmann::json& report) { FillReport(race, report); };
     std::unique_ptr<Autopilot> autopilot;
     if (options.autoplay) {

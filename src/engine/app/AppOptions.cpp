@@ -29,7 +29,7 @@ std::string CommandLineUsage() {
            "                  [--screenshot FILE] [--report FILE] [--data-dir DIR] [--seed N]\n"
            "                  [--quality VeryGood|Good|Middle|Poor|VeryPoor] [--ads "
            "ready|never|slow]\n"
-           "                  [--scene NAME] [--set Name=value ...]\n";
+           "                  [--scene NAME] [--open SCREEN] [--set Name=value ...]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::string& error) {
@@ -95,6 +95,9 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         } else if (arg == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
+        } else if (arg == "--open") {
+            if (!value(v)) return false;
+            o.openScreen = v;
         } else if (arg == "--ads") {
             if (!value(v)) return false;
             if (v != "ready" && v != "never" && v != "slow") {

@@ -10,7 +10,7 @@ namespace engine {
 // The command line of the game:
 // powderdash [--headless] [--window WxH] [--autoplay] [--frames N] [--seconds S]
 //   [--screenshot FILE] [--report FILE] [--data-dir DIR] [--seed N] [--quality NAME]
-//   [--ads ready|never|slow] [--scene NAME] [--set Name=value ...]
+//   [--ads ready|never|slow] [--scene NAME] [--open SCREEN] [--set Name=value ...]
 struct AppOptions {
     bool headless = false;
     bool windowRequested = false;  // --window was given: a window must open
@@ -26,6 +26,8 @@ struct AppOptions {
     std::string quality;
     std::string ads = "ready";
     std::string scene;  // start in this scene instead of the game's own start
+    // A developer aid: the game opens this screen (by its kind's name) over its first one.
+    std::string openScreen;
     std::vector<std::pair<std::string, std::string>> sets;  // --set Name=value, in order
     bool help = false;
     // Where content/ lives; set by the game from its build (not a command-line flag).

@@ -38,7 +38,8 @@ constexpr int kGround = (1 << ConstantVar::Layer_Ground) | (1 << ConstantVar::La
 Autopilot::Autopilot(engine::App& app, uint64_t seed, bool quitWhenRaceEnds)
     : app_(app),
       random_(static_cast<uint32_t>(seed ^ (seed >> 32))),
-      quitWhenRaceEnds_(quitWhenRaceEnds) {}
+      quitWhenRaceEnds_(quitWhenRaceEnds),
+      screens_(app, random_) {}
 
 void Autopilot::Press() {
     if (down_) return;
@@ -155,15 +156,24 @@ void Autopilot::AfterFrame() {
     if (TapPanel(realDt)) return;
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     Player* p = players ? players->player.Get() : nullptr;
+    screens_.AfterFrame(dt);
+    if (ended_ && p && p != endedWith_ && !p->IsWin() && !p->GetIsDead()) {
+        // Revived: the same race goes on with the new rider.
+        ended_ = false;
+        sinceStart_ = startDelay_;
+    }
     if (ended_) {
         Release();
         endTimer_ += dt;
-        if (quitWhenRaceEnds_ && endTimer_ > 1.0f) app_.RequestQuit(0);
+        if (quitWhenRaceEnds_ && endTimer_ > 1.0f && screens_.ResultFlowDone()) app_.RequestQuit(0);
         return;
     }
     if (!p) return;
     if (p->IsWin() || p->GetIsDead()) {
         ended_ = true;
+        endedWith_ = p;
+        endTimer_ = 0;
+        screens_.RaceEnded();
         return;
     }
     sinceStart_ += dt;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/Object.h"
+#include "game/autopilot/ScreenPilot.h"
 
 namespace engine {
 class App;
@@ -22,7 +23,8 @@ class Player;
 // after a moment to react. The game does not know it exists.
 class Autopilot {
 public:
-    // With `quitWhenRaceEnds` the app is asked to quit once the race is finished or lost.
+    // With `quitWhenRaceEnds` the app is asked to quit once the race is finished or lost
+    // and the screens after it have been pressed through.
     Autopilot(engine::App& app, uint64_t seed, bool quitWhenRaceEnds);
 
     // Called after every frame of the app.
@@ -43,8 +45,10 @@ private:
     bool releasedInJump_ = false;  // the finger was lifted in this jump: no new spin
     bool ended_ = false;
     float endTimer_ = 0;
-    float cooldown_ = 0;   // seconds before the finger goes down again
-    float heldStill_ = 0;  // seconds held on the snow without the rider moving
+    float cooldown_ = 0;                 // seconds before the finger goes down again
+    float heldStill_ = 0;                // seconds held on the snow without the rider moving
+    ScreenPilot screens_;                // presses through the menus and result screens
+    const Player* endedWith_ = nullptr;  // the rider whose race ended (a revive brings another)
 
     engine::WeakRef<GameUI> hud_;
     engine::WeakRef<GamePanel> panel_;

@@ -102,6 +102,7 @@ void UIManager::OpenUI(UIType type) {
         top->OnFreeze();
     }
     currShowUI.emplace_back(ui);
+    openedKinds.push_back(type);
     ui->OnActive();
 }
 

@@ -59,6 +59,8 @@ public:
     std::array<WeakRef<BaseUI>, kUITypeCount> uiDic{};
     // The open screens, bottom first (the last is in front).
     std::vector<WeakRef<BaseUI>> currShowUI;
+    // Every kind opened so far, in order (the run report lists them).
+    std::vector<UIType> openedKinds;
     BaseUI* TopUI() const;
 
     // The light material a share group of flowing-light buttons draws with: made for the

@@ -1,11 +1,14 @@
 // A steep landing in the real race is a fall, and what follows it: the failure flow on
 // a normal level with the player-fail switch, the immediate revive without it and
 // always on the tutorial. Revived riders stand on free road and ride on.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/bus/Messenger.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
 #include "game/race/RaceFixture.h"
 #include "game/run/LevelManager.h"
@@ -112,9 +115,13 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             ASSERT_TRUE(point) << "a contact point was destroyed instead of pooled";
             EXPECT_FALSE(point->activeSelf()) << "a contact point stayed out of the pool";
         }
-        // No failure screen is built yet: the stack logs each request for one.
+        // How often the stack has opened a screen of this kind.
         auto asked = [&](const char* kind) {
-            return log.Count(std::string("no screen registered for UIType.") + kind);
+            const game::UIManager* ui = game::UIManager::Instance();
+            return ui ? static_cast<int>(std::count_if(
+                            ui->openedKinds.begin(), ui->openedKinds.end(),
+                            [&](game::UIType k) { return game::EnumNameOf(k) == kind; }))
+                      : 0;
         };
         EXPECT_EQ(asked("FailUI"), 0) << "the failure screen waits for the camera";
         EXPECT_EQ(asked("EndlessFailUI"), 0);
@@ -154,7 +161,7 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             EXPECT_EQ(bus.Count("Messenger_Revive"), 0);
 
             // The failure screen's revive video watched to the end.
-            players->ReviveAfterFail();
+            Messenger::Broadcast(game::ConstantVar::Messenger_FinishVideoAd_Revive);
             EXPECT_TRUE(players->isRevive);
             race.Seconds(0.15f);
             Player* revived = race.player();
@@ -168,7 +175,8 @@ TEST(FallAndRevive, ASteepLandingFallsAndTheSwitchesChooseTheFailureFlowOrTheRev
             race.Seconds(1);
             EXPECT_FALSE(players->isRevive);
             ExpectRidesOnFromFreeRoad(race, revived, PlayerManager::kFailReviveMask);
-            EXPECT_TRUE(fallenRef) << "the failure screen, not the rider, clears the fallen";
+            EXPECT_FALSE(fallenRef)
+                << "the failure screen clears the fallen rider after the revive";
         } else {
             EXPECT_TRUE(players->isRevive);
             // 0.1 s to the revive, 1 s of camera move, then the new rider.

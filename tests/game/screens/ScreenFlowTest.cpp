@@ -200,7 +200,7 @@ TEST(PauseDialog, HomeRestartsTheLevelBehindTheFadeEvenThoughTimeWasStopped) {
     game.Frames(60);
     EXPECT_EQ(restarts.count, 1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-    // No main menu yet: the restart leaves the stack empty and the race ready.
+    // The restart leaves the race ready at its start.
     EXPECT_EQ(pause->uiState, UIState::inactive);
     EXPECT_LT(game::PlayerManager::Instance()->player->transform().position().z, 5.0f);
 }
@@ -239,7 +239,10 @@ TEST(SmallDialogs, TheRateDialogAsksThenSendsToTheStoreThenThanksAndCloses) {
     game.Tap(game.PixelOf(rate->closeBtn.Get()));
     game.Frames(30);
     EXPECT_EQ(rate->uiState, UIState::inactive);
-    EXPECT_TRUE(game.ui()->currShowUI.empty());
+    // The dialog stood over the main menu, which takes input again.
+    ASSERT_EQ(game.ui()->currShowUI.size(), 1u);
+    EXPECT_EQ(game.Top(), game.ui()->GetBaseUI(UIType::mainUI));
+    EXPECT_EQ(game.Top()->uiState, UIState::active);
 }
 
 TEST(SmallDialogs, TheQuitDialogResumesOrQuitsTheGame) {
@@ -267,8 +270,8 @@ TEST(FailureFlow, TheFailureScreenIsAskedOfTheStackOnceTheCameraHasMoved) {
     game::PlayerManager::Instance()->DeadMethod();
     EXPECT_FALSE(log.Contains("UIType.FailUI")) << "not before the camera has moved";
     game.Frames(180);
-    // The failure screen is later work: today the stack logs the kind it cannot find.
-    EXPECT_EQ(log.Count("UIManager : no screen registered for UIType.FailUI"), 1);
+    ASSERT_NE(game.ui()->GetBaseUI(UIType::FailUI), nullptr);
+    EXPECT_EQ(game.Top(), game.ui()->GetBaseUI(UIType::FailUI));
 }
 
 }  // namespace
