@@ -1,7 +1,8 @@
 // Cost of drawing a scene the size of a race: ~300 course pieces, 14 riders of 20
 // parts, their trails and snow particles. The null renderer's run is the CPU cost of
 // culling, sorting and batching alone; the GL runs add Mesa llvmpipe's drawing at
-// 540 x 960 and 1080 x 1920, with and without 4x MSAA. Counters: draw calls and
+// 540 x 960 and 1080 x 1920, with and without 4x MSAA, and with the world at 70 % and
+// 50 % of the frame (the render scale). Counters: draw calls and
 // triangles per frame. Without a display the program restarts itself under xvfb-run
 // when it can, else it runs only the null renderer and says so.
 #include <benchmark/benchmark.h>
@@ -217,6 +218,7 @@ void BM_GlRendererRace(benchmark::State& state) {
     renderer.SetPresentToWindow(false);
     RenderQuality quality;
     quality.antiAliasing = static_cast<int>(state.range(2));
+    quality.renderScale = static_cast<float>(state.range(3)) / 100.0f;  // the world's share
     quality.shadowDistance = 60;
     renderer.SetQuality(quality);
     for (int i = 0; i < 3; ++i) renderer.Render(scene.world, width, height);  // uploads
@@ -253,13 +255,20 @@ int main(int argc, char** argv) {
         }
     }
     if (window) {
+        // Arguments: width, height, MSAA samples, render scale in percent (the UI is
+        // always at full size; the world at that share of it).
         for (int aa : {0, 4}) {
             benchmark::RegisterBenchmark("BM_GlRendererRace", BM_GlRendererRace)
-                ->Args({540, 960, aa})
-                ->Args({1080, 1920, aa})
+                ->Args({540, 960, aa, 100})
+                ->Args({1080, 1920, aa, 100})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(2.0);
         }
+        benchmark::RegisterBenchmark("BM_GlRendererRace", BM_GlRendererRace)
+            ->Args({1080, 1920, 0, 70})
+            ->Args({1080, 1920, 0, 50})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
     } else {
         std::fprintf(stderr, "bench_render: no display; only the null renderer is measured\n");
     }

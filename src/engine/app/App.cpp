@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/anim/AnimComponents.h"
@@ -34,7 +37,35 @@
 
 namespace engine {
 
-App::App(AppOptions options) : options_(std::move(options)) {}
+namespace {
+
+// How long ago the process started: Linux says when, in clock ticks since boot.
+std::chrono::steady_clock::time_point ProcessStartTime() {
+    const auto now = std::chrono::steady_clock::now();
+    std::ifstream stat("/proc/self/stat");
+    std::ifstream uptimeFile("/proc/uptime");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    double uptime = 0;
+    // The command name may hold blanks; fields count from the last ')'.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || !(uptimeFile >> uptime)) return now;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // Field 22 (starttime) is the 20th after the name.
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    double startTicks = 0;
+    if (!(fields >> startTicks) || ticksPerSecond <= 0) return now;
+    const double agoSeconds = uptime - startTicks / static_cast<double>(ticksPerSecond);
+    if (agoSeconds < 0 || agoSeconds > 60) return now;  // not believable for a fresh start
+    return now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(agoSeconds));
+}
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)), processStarted_(ProcessStartTime()) {}
 
 App::~App() {
     if (world_) world_->BroadcastApplicationQuit();
@@ -114,6 +145,8 @@ void App::RegisterEngineComponents() {
     RegisterAnimComponents();
     RegisterPhysicsComponents();
     RegisterUIComponents();
+    // The designer switch of the frame-time guard (`--set FrameGuard.isEnabled=false`).
+    ComponentRegistry::Instance().RegisterStaticSetting("FrameGuard.isEnabled");
 }
 
 bool App::Init() {
@@ -195,7 +228,38 @@ bool App::Init() {
             Debug::LogWarning("--set " + key + ": no designer or experiment switch has that name");
         settings_.Set(key, value);
     }
+    StartFrameGuard();
     return true;
+}
+
+void App::StartFrameGuard() {
+    const nlohmann::json* switched = settings_.Find("FrameGuard.isEnabled");
+    if (!renderer_)
+        guard_.SetEnabled(false, "nothing is drawn");
+    else if (!options_.quality.empty())
+        guard_.SetEnabled(false, "the quality was forced with --quality");
+    else if (!options_.screenshot.empty())
+        // A capture pictures the same frame on every machine.
+        guard_.SetEnabled(false, "a --screenshot capture");
+    else if (switched && switched->is_boolean() && !switched->get<bool>())
+        guard_.SetEnabled(false, "switched off");
+    else
+        guard_.SetEnabled(true);
+    if (!guard_.enabled() && renderer_) Debug::Log("FrameGuard: off (" + guard_.offReason() + ")");
+    guard_.Describe(renderer_ ? renderer_->quality() : RenderQuality{}, guardStatus_.data(),
+                    guardStatus_.size());
+}
+
+void App::GuardFrame(float workSeconds) {
+    if (!renderer_ || !guard_.enabled()) return;
+    const RenderQuality& asked = renderer_->quality();
+    const int fps = world_->clock().targetFrameRate > 0 ? world_->clock().targetFrameRate : 60;
+    const FrameGuard::Change change = guard_.AddFrame(workSeconds, fps, asked);
+    if (change != FrameGuard::Change::None) {
+        renderer_->SetBudget(guard_.budget());
+        Debug::Log(guard_.lastChangeLine());
+    }
+    guard_.Describe(asked, guardStatus_.data(), guardStatus_.size());
 }
 
 bool App::WantsWindow() const {
@@ -222,6 +286,8 @@ bool App::OpenWindow(std::string& error) {
         window_.reset();
         return false;
     }
+    // A capture reads its picture after the last frame was shown: it keeps its own copy.
+    gl->SetPresentDirect(options_.screenshot.empty());
     renderer_ = std::move(gl);
     sdlInput_ = std::make_unique<SdlInput>(*input_);
     overlay_->Attach(*window_);
@@ -280,6 +346,10 @@ void App::RenderFrame() {
     renderer_->Render(*world_, window_->drawableWidth(), window_->drawableHeight());
     overlay_->Draw(window_->drawableWidth(), window_->drawableHeight());
     window_->Swap();
+    if (firstFrameMs_ < 0)
+        firstFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                  processStarted_)
+                            .count();
 }
 
 void App::PaceFrame(std::chrono::steady_clock::time_point frameStart) {
@@ -336,6 +406,10 @@ void App::Frame() {
     }
     ++frames_;
     if (afterFrame) afterFrame(*this);
+    const float workSeconds =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart).count();
+    frameTimes_.Add(static_cast<double>(workSeconds) * 1000.0);
+    GuardFrame(workSeconds);
     PaceFrame(frameStart);
 }
 
@@ -369,6 +443,22 @@ bool App::WriteReport() const {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
             .count();
     report["headless"] = options_.headless;
+    // Null when no frame was shown (a headless run).
+    report["firstFrameMilliseconds"] =
+        firstFrameMs_ >= 0 ? nlohmann::json(firstFrameMs_) : nlohmann::json(nullptr);
+    // Each frame's update and draw, without the wait that paces it to the target rate.
+    report["frameMilliseconds"] = {{"median", frameTimes_.Percentile(0.5)},
+                                   {"p95", frameTimes_.Percentile(0.95)},
+                                   {"worst", frameTimes_.worst()},
+                                   {"frames", frameTimes_.count()}};
+    if (renderer_) {
+        const RenderQuality& q = renderer_->activeQuality();
+        report["frameGuard"] = {{"enabled", guard_.enabled()},
+                                {"step", guard_.step()},
+                                {"renderScale", q.renderScale},
+                                {"antiAliasing", q.antiAliasing},
+                                {"shadowMapSize", q.shadowMapSize}};
+    }
     report["scene"] = world_->activeSceneName();
     if (fillReport) fillReport(report);
     std::ofstream out(options_.report);

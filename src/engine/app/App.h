@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/core/QualitySettings.h"
 #include "engine/core/SettingOverrides.h"
 #include "engine/core/SystemInfo.h"
+#include "engine/render/FrameGuard.h"
+#include "engine/render/FrameTimes.h"
 
 namespace engine {
 
@@ -91,6 +94,15 @@ public:
     ScreenState& screen() { return *screen_; }
     AnimationLibrary& animations() { return *animations_; }
     int framesRun() const { return frames_; }
+    // The frame-time guard of windowed runs (off headless, in captures, with --quality and
+    // with the "FrameGuard.isEnabled" switch false) and its line for the developer overlay.
+    const FrameGuard& frameGuard() const { return guard_; }
+    FrameGuard& frameGuard() { return guard_; }
+    const char* frameGuardStatus() const { return guardStatus_.data(); }
+    // What each frame cost to update and draw (without the wait that paces it).
+    const FrameTimes& frameTimes() const { return frameTimes_; }
+    // From the process's start to the first frame shown in the window (-1 until then).
+    double firstFrameMilliseconds() const { return firstFrameMs_; }
 
     // Called after every frame (autoplay bots, scripted checks).
     std::function<void(App&)> afterFrame;
@@ -110,6 +122,8 @@ private:
     bool SaveScreenshot();
     void PollEvents();
     void RenderFrame();
+    void StartFrameGuard();
+    void GuardFrame(float workSeconds);
     void PaceFrame(std::chrono::steady_clock::time_point frameStart);
     void InstallServices();
     void InstallRenderServices();
@@ -155,6 +169,13 @@ private:
     int frames_ = 0;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point lastFrame_;
+    // When the process started, on the steady clock (read from the OS; the app's own
+    // construction when the OS does not say).
+    std::chrono::steady_clock::time_point processStarted_;
+    double firstFrameMs_ = -1;
+    FrameGuard guard_;
+    std::array<char, 160> guardStatus_{};
+    FrameTimes frameTimes_;
 };
 
 }  // namespace engine

@@ -35,10 +35,11 @@ std::string OneLine(const char* log) {
     return line;
 }
 
-unsigned Compile(GLenum kind, const char* name, const char* body, std::string& error) {
+unsigned Compile(GLenum kind, const char* name, const char* body, const char* defines,
+                 std::string& error) {
     unsigned shader = glCreateShader(kind);
-    const char* parts[2] = {VersionHeader(), body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {VersionHeader(), defines, body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     int ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -83,9 +84,9 @@ void SetBlend(RenderMode mode) {
 }  // namespace
 
 bool GlRenderer::Program::Build(const char* name, const char* vertex, const char* fragment,
-                                std::string& error) {
-    unsigned vs = Compile(GL_VERTEX_SHADER, name, vertex, error);
-    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, name, fragment, error) : 0;
+                                std::string& error, const char* defines) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, name, vertex, defines, error);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, name, fragment, defines, error) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -127,8 +128,10 @@ bool GlRenderer::OwnedByUs(const std::weak_ptr<const void>& owner) const {
 GlRenderer::~GlRenderer() {
     if (!initialized_) return;
     DestroyTargets();
-    for (unsigned p : {mesh_.id, shadow_.id, dynamic_.id, sky_.id, overlay_.id})
+    for (unsigned p : {shadow_.id, dynamic_.id, sky_.id, overlay_.id})
         if (p) glDeleteProgram(p);
+    for (const MeshProgram& m : meshVariants_)
+        if (m.program.id) glDeleteProgram(m.program.id);
     if (!ownedBuffers_.empty())
         glDeleteBuffers(static_cast<int>(ownedBuffers_.size()), ownedBuffers_.data());
     if (!ownedVaos_.empty())
@@ -140,9 +143,16 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Initialize(std::string& error) {
     if (initialized_) return true;
+    static const char* const kMeshDefines[kMeshVariants] = {
+        "", "#define TEXTURED\n", "#define SHADOWS\n", "#define TEXTURED\n#define SHADOWS\n"};
+    for (int v = 0; v < kMeshVariants; ++v) {
+        MeshProgram& m = meshVariants_[static_cast<size_t>(v)];
+        if (!m.program.Build("mesh", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
+                             error, kMeshDefines[v]))
+            return false;
+        m.Locate();
+    }
     bool ok =
-        mesh_.Build("mesh", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
-                    error) &&
         shadow_.Build("shadow", GlShaderSources::ShadowVertex(), GlShaderSources::ShadowFragment(),
                       error) &&
         dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(),
@@ -214,40 +224,57 @@ bool GlRenderer::Initialize(std::string& error) {
 void GlRenderer::DestroyTargets() {
     if (drawFbo_ && drawFbo_ != resolveFbo_) glDeleteFramebuffers(1, &drawFbo_);
     if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    unsigned rbs[3] = {drawColor_, drawDepth_, resolveColor_};
+    if (finalFbo_ && finalFbo_ != resolveFbo_) glDeleteFramebuffers(1, &finalFbo_);
+    unsigned rbs[4] = {drawColor_, drawDepth_, resolveColor_, finalColor_};
     for (unsigned rb : rbs)
         if (rb) glDeleteRenderbuffers(1, &rb);
-    drawFbo_ = resolveFbo_ = drawColor_ = drawDepth_ = resolveColor_ = 0;
-    targetWidth_ = targetHeight_ = 0;
+    drawFbo_ = resolveFbo_ = finalFbo_ = drawColor_ = drawDepth_ = resolveColor_ = finalColor_ = 0;
+    targetWidth_ = targetHeight_ = worldWidth_ = worldHeight_ = 0;
     targetSamples_ = -1;
 }
 
-void GlRenderer::EnsureTargets(int width, int height) {
-    int samples = quality_.antiAliasing;
+void GlRenderer::EnsureTargets(int worldWidth, int worldHeight, int width, int height) {
+    int samples = active_.antiAliasing;
     if (samples > 0) {
         int maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples = std::min(samples, maxSamples);
         if (samples < 2) samples = 0;
     }
-    if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return;
+    const bool direct = presentToWindow_ && presentDirect_;
+    if (width == targetWidth_ && height == targetHeight_ && worldWidth == worldWidth_ &&
+        worldHeight == worldHeight_ && samples == targetSamples_ && direct == targetsDirect_)
+        return;
     DestroyTargets();
     targetWidth_ = width;
     targetHeight_ = height;
+    worldWidth_ = worldWidth;
+    worldHeight_ = worldHeight;
     targetSamples_ = samples;
+    targetsDirect_ = direct;
 
-    glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    auto colorTarget = [](unsigned& fbo, unsigned& color, int w, int h) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    };
+    // The world's resolved picture, and (when the world is drawn smaller) the full-size
+    // frame it is scaled up into before the overlay goes on top.
+    colorTarget(resolveFbo_, resolveColor_, worldWidth, worldHeight);
+    if ((worldWidth != width || worldHeight != height) && !(presentToWindow_ && presentDirect_))
+        colorTarget(finalFbo_, finalColor_, width, height);
+    else
+        finalFbo_ = resolveFbo_;
 
     if (samples > 0) {
         glGenFramebuffers(1, &drawFbo_);
         glGenRenderbuffers(1, &drawColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, worldWidth,
+                                         worldHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   drawColor_);
@@ -257,15 +284,15 @@ void GlRenderer::EnsureTargets(int width, int height) {
     glGenRenderbuffers(1, &drawDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
     if (samples > 0)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
-                                         height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, worldWidth,
+                                         worldHeight);
     else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, worldWidth, worldHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Debug::LogError("GlRenderer: the offscreen target " + std::to_string(width) + "x" +
-                        std::to_string(height) + " with " + std::to_string(samples) +
+        Debug::LogError("GlRenderer: the offscreen target " + std::to_string(worldWidth) + "x" +
+                        std::to_string(worldHeight) + " with " + std::to_string(samples) +
                         " samples is incomplete");
 }
 
@@ -372,7 +399,7 @@ void GlRenderer::BindInstances(uint32_t firstInstance) {
 
 void GlRenderer::Execute(const FrameData& frame) {
     if (!initialized_) return;
-    EnsureTargets(frame.width, frame.height);
+    EnsureTargets(frame.worldWidth, frame.worldHeight, frame.width, frame.height);
 
     // Upload this frame's instance matrices and CPU geometry once.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -397,7 +424,7 @@ void GlRenderer::Execute(const FrameData& frame) {
                         frame.dynamicVertices.data());
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glViewport(0, 0, frame.width, frame.height);
+    glViewport(0, 0, frame.worldWidth, frame.worldHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -408,20 +435,35 @@ void GlRenderer::Execute(const FrameData& frame) {
         if (pass.shadows) DrawShadowPass(pass, frame);
         DrawCameraPass(pass, frame);
     }
-    DrawOverlay(frame);
 
+    // The world's samples resolved, then scaled up to the frame; the overlay goes on the
+    // full-size frame so text and icons stay sharp whatever the world's scale. Presenting
+    // directly, the window's own framebuffer is that frame: one full-size copy fewer.
     if (drawFbo_ != resolveFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, frame.worldWidth, frame.worldHeight, 0, 0, frame.worldWidth,
+                          frame.worldHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (presentToWindow_) {
+    const bool direct = presentToWindow_ && presentDirect_;
+    const unsigned composite = direct ? 0u : finalFbo_;
+    if (composite != resolveFbo_) {
+        const bool scaled = frame.worldWidth != frame.width || frame.worldHeight != frame.height;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, composite);
+        glBlitFramebuffer(0, 0, frame.worldWidth, frame.worldHeight, 0, 0, frame.width,
+                          frame.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, composite);
+    DrawOverlay(frame);
+
+    if (presentToWindow_ && !direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    lastFrameDirect_ = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     GLenum error = glGetError();
@@ -467,6 +509,27 @@ void GlRenderer::SetLookUniforms(const Program& p, const CameraPass& pass) {
     glUniform2f(p.Uniform("uFogRange"), pass.fogStart, pass.fogEnd);
 }
 
+void GlRenderer::DrawSky(const CameraPass& pass) {
+    // Drawn after the opaque world at the far plane with the depth test on, so only the
+    // pixels the world left open are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id);
+    Mat4 rotationOnly = pass.view;
+    rotationOnly[3] = Vec4(0, 0, 0, 1);
+    Mat4 inverse = glm::inverse(pass.projection * rotationOnly);
+    glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse));
+    SetRgb(sky_.Uniform("uTop"), pass.skyTop);
+    SetRgb(sky_.Uniform("uHorizon"), pass.skyHorizon);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
@@ -487,74 +550,85 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
     }
     glDisable(GL_SCISSOR_TEST);
 
-    if (pass.skyGradient) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(sky_.id);
-        Mat4 rotationOnly = pass.view;
-        rotationOnly[3] = Vec4(0, 0, 0, 1);
-        Mat4 inverse = glm::inverse(pass.projection * rotationOnly);
-        glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(inverse));
-        SetRgb(sky_.Uniform("uTop"), pass.skyTop);
-        SetRgb(sky_.Uniform("uHorizon"), pass.skyHorizon);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(mesh_.id);
-    SetLookUniforms(mesh_, pass);
-    glUniformMatrix4fv(mesh_.Uniform("uShadowMatrix"), 1, GL_FALSE,
+    // The look is the same for every variant; each is set up the first time a batch
+    // needs it in this pass.
+    bool prepared[kMeshVariants] = {};
+    const MeshProgram* current = nullptr;
+    auto use = [&](int variant) {
+        MeshProgram& m = meshVariants_[static_cast<size_t>(variant)];
+        if (&m == current) return;
+        current = &m;
+        glUseProgram(m.program.id);
+        if (!prepared[variant]) {
+            prepared[variant] = true;
+            PrepareMeshProgram(m, pass);
+        }
+    };
+    for (uint32_t i = pass.opaqueBegin; i < pass.transparentEnd; ++i) {
+        if (i == pass.opaqueEnd && pass.skyGradient) {
+            DrawSky(pass);
+            current = nullptr;
+        }
+        const InstanceBatch& b = frame.batches[i];
+        const Material& m = *b.material;
+        UploadMesh(*b.mesh);
+        const Texture* texture = m.mainTexture();
+        const bool shadowed = pass.shadows && b.receiveShadows && m.shader == ShaderKind::Lit;
+        use((texture ? 1 : 0) | (shadowed ? 2 : 0));
+        SetBlend(m.mode);
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        SetColor(current->color, m.color());
+        glUniform1f(current->white, m.GetFloat("_White", 0));
+        glUniform1i(current->lit, m.shader == ShaderKind::Lit ? 1 : 0);
+        glUniform1i(current->additive, m.mode == RenderMode::Additive ? 1 : 0);
+        if (texture) glBindTexture(GL_TEXTURE_2D, TextureId(texture));
+        glBindVertexArray(b.mesh->gpu.vao);
+        BindInstances(b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(b.mesh->indices.size()),
+                                GL_UNSIGNED_INT, nullptr, static_cast<int>(b.instanceCount));
+    }
+    if (pass.skyGradient && pass.opaqueEnd == pass.transparentEnd) DrawSky(pass);
+    DrawDynamic(pass, frame);
+    SetBlend(RenderMode::Opaque);
+}
+
+void GlRenderer::MeshProgram::Locate() {
+    color = program.Uniform("uColor");
+    white = program.Uniform("uWhite");
+    lit = program.Uniform("uLit");
+    additive = program.Uniform("uAdditive");
+}
+
+void GlRenderer::PrepareMeshProgram(const MeshProgram& m, const CameraPass& pass) {
+    const Program& p = m.program;
+    SetLookUniforms(p, pass);
+    glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE,
                        glm::value_ptr(pass.shadowViewProjection));
-    SetRgb(mesh_.Uniform("uAmbient"), pass.ambient);
+    SetRgb(p.Uniform("uAmbient"), pass.ambient);
     Vec3 sunDir = pass.hasSun ? pass.sunDirection : Vec3(0, -1, 0);
-    glUniform3f(mesh_.Uniform("uSunDirection"), sunDir.x, sunDir.y, sunDir.z);
-    SetRgb(mesh_.Uniform("uSunColor"), pass.hasSun ? pass.sunColor : Color{0, 0, 0, 1});
-    glUniform1f(mesh_.Uniform("uShadowStrength"), pass.shadowStrength);
+    glUniform3f(p.Uniform("uSunDirection"), sunDir.x, sunDir.y, sunDir.z);
+    SetRgb(p.Uniform("uSunColor"), pass.hasSun ? pass.sunColor : Color{0, 0, 0, 1});
+    glUniform1f(p.Uniform("uShadowStrength"), pass.shadowStrength);
     // The light's bias is in world units; the map stores depth across the light box.
     float depthRange = 1.0f;
     if (pass.shadows) {
         float zScale = pass.shadowViewProjection[2][2];  // ortho: 2 / (far - near) up to sign
         depthRange = zScale != 0 ? 2.0f / std::abs(zScale) : 1.0f;
     }
-    glUniform1f(mesh_.Uniform("uShadowBias"), pass.shadowBias / depthRange);
-    glUniform1f(mesh_.Uniform("uShadowDistance"), pass.shadowDistance);
-    glUniform1f(mesh_.Uniform("uShadowTexel"),
+    glUniform1f(p.Uniform("uShadowBias"), pass.shadowBias / depthRange);
+    glUniform1f(p.Uniform("uShadowDistance"), pass.shadowDistance);
+    glUniform1f(p.Uniform("uShadowTexel"),
                 shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-    glUniform1i(mesh_.Uniform("uMainTex"), 0);
-    glUniform1i(mesh_.Uniform("uShadowMap"), 1);
+    glUniform1i(p.Uniform("uMainTex"), 0);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-
-    int locColor = mesh_.Uniform("uColor"), locLit = mesh_.Uniform("uLit");
-    int locWhite = mesh_.Uniform("uWhite");
-    int locReceive = mesh_.Uniform("uReceiveShadows"), locAdditive = mesh_.Uniform("uAdditive");
-    for (uint32_t i = pass.opaqueBegin; i < pass.transparentEnd; ++i) {
-        const InstanceBatch& b = frame.batches[i];
-        const Material& m = *b.material;
-        UploadMesh(*b.mesh);
-        SetBlend(m.mode);
-        if (m.doubleSided)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        SetColor(locColor, m.color());
-        glUniform1f(locWhite, m.GetFloat("_White", 0));
-        glUniform1i(locLit, m.shader == ShaderKind::Lit ? 1 : 0);
-        glUniform1i(locReceive, (pass.shadows && b.receiveShadows) ? 1 : 0);
-        glUniform1i(locAdditive, m.mode == RenderMode::Additive ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture()));
-        glBindVertexArray(b.mesh->gpu.vao);
-        BindInstances(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(b.mesh->indices.size()),
-                                GL_UNSIGNED_INT, nullptr, static_cast<int>(b.instanceCount));
-    }
-    DrawDynamic(pass, frame);
-    SetBlend(RenderMode::Opaque);
 }
 
 void GlRenderer::DrawDynamic(const CameraPass& pass, const FrameData& frame) {
@@ -639,11 +713,13 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (!initialized_ || !resolveFbo_) return false;
+    if (!initialized_ || !finalFbo_) return false;
     width = targetWidth_;
     height = targetHeight_;
     std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    // A frame composed in the window is read back from it (until the buffers swap).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lastFrameDirect_ ? 0u : finalFbo_);
+    if (lastFrameDirect_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

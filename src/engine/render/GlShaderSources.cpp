@@ -2,6 +2,10 @@
 
 namespace engine {
 
+// The world's meshes. Variants are made with defines: TEXTURED samples the material's
+// texture (most low-poly materials are vertex colour only and skip the fetch), SHADOWS
+// reads the shadow map. The sun's angle is worked out per vertex: the faces are flat, so
+// it is the same as per pixel, and a software rasteriser saves the work on every pixel.
 const char* GlShaderSources::MeshVertex() {
     return R"(
 layout(location = 0) in vec3 aPosition;
@@ -16,11 +20,16 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat4 uShadowMatrix;
 uniform float uCurve;
-out vec3 vNormal;
+uniform vec3 uSunDirection;
+out float vSunFacing;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
 out float vDistance;
+#ifdef SHADOWS
 out vec4 vShadow;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -28,10 +37,16 @@ void main() {
     vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
     mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     float handed = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
-    vNormal = normalize(cofactor * aNormal) * handed;
+    vec3 normal = normalize(cofactor * aNormal) * handed;
+    // Signed: the back of a double-sided face is lit by its own side.
+    vSunFacing = dot(normal, -uSunDirection);
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = aColor;
+#ifdef SHADOWS
     vShadow = uShadowMatrix * world;
+#endif
     vec4 view = uView * world;
     // The world bend: a point at depth d is drawn d^2 x curve lower.
     float depth = -view.z;
@@ -44,19 +59,21 @@ void main() {
 
 const char* GlShaderSources::MeshFragment() {
     return R"(
-in vec3 vNormal;
+in float vSunFacing;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
 in vec4 vColor;
 in float vDistance;
+#ifdef SHADOWS
 in vec4 vShadow;
+#endif
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform float uWhite;
 uniform int uLit;
 uniform vec3 uAmbient;
-uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform int uReceiveShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowStrength;
@@ -68,6 +85,7 @@ uniform vec2 uFogRange;
 uniform int uAdditive;
 layout(location = 0) out vec4 outColor;
 
+#ifdef SHADOWS
 float ShadowVisibility(float ndl) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -82,16 +100,21 @@ float ShadowVisibility(float ndl) {
     float fade = clamp((uShadowDistance - vDistance) / (0.15 * uShadowDistance), 0.0, 1.0);
     return mix(1.0, visibility, fade);
 }
+#endif
 
 void main() {
+#ifdef TEXTURED
     vec4 base = uColor * vColor * texture(uMainTex, vUv);
+#else
+    vec4 base = uColor * vColor;
+#endif
     vec3 color = base.rgb;
     if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, -uSunDirection), 0.0);
+        float ndl = max(gl_FrontFacing ? vSunFacing : -vSunFacing, 0.0);
         float visibility = 1.0;
-        if (uReceiveShadows == 1 && ndl > 0.0) visibility = ShadowVisibility(ndl);
+#ifdef SHADOWS
+        if (ndl > 0.0) visibility = ShadowVisibility(ndl);
+#endif
         float lit = ndl * (1.0 - uShadowStrength * (1.0 - visibility));
         color = base.rgb * (uAmbient + uSunColor * lit);
     }

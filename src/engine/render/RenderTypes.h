@@ -60,8 +60,20 @@ struct RenderQuality {
     float shadowDistance = 40;  // how far from the camera shadows reach
     int shadowMapSize = 2048;   // texels along a side of the shadow map
     int antiAliasing = 0;       // MSAA sample count: 0, 2 or 4 (others are rounded)
+    // The world is drawn at this fraction of the frame's size and scaled up; the 2D
+    // overlay is always drawn at the full size, so text stays crisp. 0.25 .. 1.
+    float renderScale = 1.0f;
     // Blob shadows draw only when real shadows are off, so an object never has both.
     bool blobShadowsWhenNoShadows = true;
+};
+
+// Limits a frame-time guard puts on top of the asked quality to keep frames in time. It
+// only ever lowers cost: the asked quality is never raised by it.
+struct RenderBudget {
+    float renderScale = 1.0f;     // multiplies the asked render scale
+    int maxAntiAliasing = 4;      // MSAA samples at most
+    int maxShadowMapSize = 4096;  // shadow map texels along a side at most
+    bool operator==(const RenderBudget&) const = default;
 };
 
 }  // namespace engine

@@ -104,10 +104,22 @@ Renderer::~Renderer() = default;
 void Renderer::SetQuality(const RenderQuality& quality) {
     quality_ = quality;
     SetAntiAliasing(quality.antiAliasing);
+    SetRenderScale(quality.renderScale);
 }
 
 void Renderer::SetAntiAliasing(int samples) {
     quality_.antiAliasing = samples >= 4 ? 4 : (samples >= 2 ? 2 : 0);
+}
+
+void Renderer::SetRenderScale(float scale) {
+    quality_.renderScale = std::clamp(scale, 0.25f, 1.0f);
+}
+
+void Renderer::WorldSize(int width, int height, float scale, int& worldWidth, int& worldHeight) {
+    scale = std::clamp(scale, 0.25f, 1.0f);
+    worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (scale >= 1.0f) worldWidth = width, worldHeight = height;
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>&, int&, int&) {
@@ -136,6 +148,20 @@ void Renderer::Render(World& world, int width, int height) {
     frame_.width = std::max(width, 1);
     frame_.height = std::max(height, 1);
     frame_.overlay = &overlay_;
+    // The game's quality settings, when installed, win over the renderer's own.
+    if (const QualitySettings* q = Service<QualitySettings>::Get()) {
+        quality_.shadows = q->shadows;
+        quality_.shadowDistance = q->shadowDistance;
+        SetAntiAliasing(q->antiAliasing);
+    }
+    active_ = quality_;
+    active_.antiAliasing = std::min(active_.antiAliasing, std::max(budget_.maxAntiAliasing, 0));
+    if (active_.antiAliasing < 2) active_.antiAliasing = 0;
+    active_.shadowMapSize =
+        std::clamp(std::min(active_.shadowMapSize, budget_.maxShadowMapSize), 256, 4096);
+    active_.renderScale = std::clamp(quality_.renderScale * budget_.renderScale, 0.25f, 1.0f);
+    WorldSize(frame_.width, frame_.height, active_.renderScale, frame_.worldWidth,
+              frame_.worldHeight);
 
     cameras_.clear();
     RenderScene* scene = RenderScene::Current();
@@ -156,12 +182,6 @@ void Renderer::Render(World& world, int width, int height) {
     for (size_t i = 1; i < cameras_.size(); ++i)
         for (size_t k = i; k > 0 && cameras_[k]->depth < cameras_[k - 1]->depth; --k)
             std::swap(cameras_[k], cameras_[k - 1]);
-    // The game's quality settings, when installed, win over the renderer's own.
-    if (const QualitySettings* q = Service<QualitySettings>::Get()) {
-        quality_.shadows = q->shadows;
-        quality_.shadowDistance = q->shadowDistance;
-        SetAntiAliasing(q->antiAliasing);
-    }
     for (Camera* c : cameras_) BuildPass(world, *scene, *c);
     DrawLabels(world, *scene);
 
@@ -180,14 +200,14 @@ void Renderer::BuildPass(World& world, RenderScene& scene, Camera& camera) {
     camera.SetTargetSize(frame_.width, frame_.height);
     CameraPass pass;
     pass.camera = &camera;
-    pass.viewportX =
-        static_cast<int>(std::lround(camera.rect.x * static_cast<float>(frame_.width)));
-    pass.viewportY =
-        static_cast<int>(std::lround(camera.rect.y * static_cast<float>(frame_.height)));
-    pass.viewportWidth = std::max(
-        1, static_cast<int>(std::lround(camera.rect.width * static_cast<float>(frame_.width))));
-    pass.viewportHeight = std::max(
-        1, static_cast<int>(std::lround(camera.rect.height * static_cast<float>(frame_.height))));
+    // Screen points stay in the frame's pixels (the UI and touches use them); only the
+    // viewport is in the world target's pixels.
+    const float ww = static_cast<float>(frame_.worldWidth),
+                wh = static_cast<float>(frame_.worldHeight);
+    pass.viewportX = static_cast<int>(std::lround(camera.rect.x * ww));
+    pass.viewportY = static_cast<int>(std::lround(camera.rect.y * wh));
+    pass.viewportWidth = std::max(1, static_cast<int>(std::lround(camera.rect.width * ww)));
+    pass.viewportHeight = std::max(1, static_cast<int>(std::lround(camera.rect.height * wh)));
     pass.view = camera.worldToCameraMatrix();
     pass.projection = camera.projectionMatrix();
     pass.cameraPosition = camera.transform().position();
@@ -215,9 +235,9 @@ void Renderer::BuildPass(World& world, RenderScene& scene, Camera& camera) {
         pass.shadowStrength = sun->shadowStrength;
         pass.shadowBias = sun->shadowBias;
     }
-    pass.shadows = sun && sun->shadows && quality_.shadows && quality_.shadowDistance > 0;
-    pass.shadowDistance = quality_.shadowDistance;
-    pass.shadowMapSize = std::clamp(quality_.shadowMapSize, 256, 4096);
+    pass.shadows = sun && sun->shadows && active_.shadows && active_.shadowDistance > 0;
+    pass.shadowDistance = active_.shadowDistance;
+    pass.shadowMapSize = active_.shadowMapSize;
 
     // Visible mesh renderers.
     Frustum frustum(pass.projection);
@@ -248,8 +268,8 @@ void Renderer::BuildPass(World& world, RenderScene& scene, Camera& camera) {
             continue;
         }
         ++stats_.visibleRenderers;
-        Visible v{mesh, material, &r->transform().localToWorldMatrix(), -viewCenter.z,
-                  r->receiveShadows};
+        Visible v{mesh,          material, &r->transform().localToWorldMatrix(),
+                  -viewCenter.z, radius,   r->receiveShadows};
         (material->mode == RenderMode::Opaque ? opaque_ : transparent_).push_back(v);
     }
 
@@ -273,13 +293,25 @@ void Renderer::BuildPass(World& world, RenderScene& scene, Camera& camera) {
                 last->receiveShadows != v.receiveShadows)
                 frame_.batches.push_back({v.mesh, v.material,
                                           static_cast<uint32_t>(frame_.instances.size()), 0,
-                                          v.receiveShadows});
+                                          v.receiveShadows, v.depth - v.radius});
             frame_.instances.push_back(*v.model);
-            ++frame_.batches.back().instanceCount;
+            InstanceBatch& batch = frame_.batches.back();
+            ++batch.instanceCount;
+            batch.nearestDepth = std::min(batch.nearestDepth, v.depth - v.radius);
         }
         end = static_cast<uint32_t>(frame_.batches.size());
     };
     emit(opaque_, pass.opaqueBegin, pass.opaqueEnd);
+    // Opaque batches near to far: what is in front fills the depth buffer first, so the
+    // shading of what it hides is skipped (a software rasteriser pays for every pixel
+    // shaded). Ties keep a stable order by material so frames do not flicker.
+    std::sort(frame_.batches.begin() + pass.opaqueBegin, frame_.batches.begin() + pass.opaqueEnd,
+              [](const InstanceBatch& a, const InstanceBatch& b) {
+                  if (a.nearestDepth != b.nearestDepth) return a.nearestDepth < b.nearestDepth;
+                  if (a.material != b.material) return a.material < b.material;
+                  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+                  return a.firstInstance < b.firstInstance;
+              });
     emit(transparent_, pass.transparentBegin, pass.transparentEnd);
 
     if (pass.shadows) CollectShadowCasters(world, scene, pass);
@@ -334,7 +366,7 @@ void Renderer::CollectShadowCasters(World& world, RenderScene& scene, CameraPass
         float rad = glm::length(b.extents());
         if (std::abs(lc.x) > radius + rad || std::abs(lc.y) > radius + rad) continue;
         if (-lc.z - rad > 2.0f * radius + backOff + 10.0f) continue;
-        casters_.push_back({mesh, nullptr, &r->transform().localToWorldMatrix(), 0, false});
+        casters_.push_back({mesh, nullptr, &r->transform().localToWorldMatrix(), 0, 0, false});
     }
     std::sort(casters_.begin(), casters_.end(),
               [](const Visible& a, const Visible& b) { return a.mesh < b.mesh; });
@@ -372,7 +404,7 @@ void Renderer::CollectDynamic(World& world, RenderScene& scene, CameraPass& pass
     auto viewDepth = [&](Vec3 p) { return -(pass.view * Vec4(p, 1)).z; };
 
     // Blob shadows lie on the ground under everything else that is see-through.
-    if (!pass.shadows && quality_.blobShadowsWhenNoShadows) {
+    if (!pass.shadows && active_.blobShadowsWhenNoShadows) {
         uint32_t first = static_cast<uint32_t>(frame_.dynamicVertices.size());
         for (BlobShadow* blob : scene.blobShadows()) {
             if (&blob->world() != &world ||

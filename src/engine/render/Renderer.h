@@ -26,6 +26,7 @@ struct InstanceBatch {
     uint32_t firstInstance = 0;          // into FrameData::instances
     uint32_t instanceCount = 0;
     bool receiveShadows = true;
+    float nearestDepth = 0;  // of its nearest instance, for drawing opaque near to far
 };
 
 // A vertex of geometry made on the CPU each frame (particles, trails, blob shadows).
@@ -81,7 +82,8 @@ struct CameraPass {
 // One frame's draw lists. Cleared and refilled every frame; capacity is kept, so a
 // steady scene renders without heap allocations.
 struct FrameData {
-    int width = 0, height = 0;
+    int width = 0, height = 0;            // the frame (and its overlay) in pixels
+    int worldWidth = 0, worldHeight = 0;  // the world's target: the frame x render scale
     std::vector<Mat4> instances;
     std::vector<InstanceBatch> batches;
     std::vector<InstanceBatch> shadowBatches;
@@ -114,10 +116,19 @@ public:
     // The draw lists of the last Render (for tests and tools).
     const FrameData& lastFrame() const { return frame_; }
 
+    // The quality asked for.
     const RenderQuality& quality() const { return quality_; }
     void SetQuality(const RenderQuality& quality);
+    // The limits of the frame-time guard; the last frame was drawn with activeQuality().
+    const RenderBudget& budget() const { return budget_; }
+    void SetBudget(const RenderBudget& budget) { budget_ = budget; }
+    const RenderQuality& activeQuality() const { return active_; }
     // MSAA sample count 0, 2 or 4 (others are rounded down to those).
     void SetAntiAliasing(int samples);
+    // The world's share of the frame's size along each side (clamped to 0.25 .. 1).
+    void SetRenderScale(float scale);
+    // The size the world is drawn at for a frame of width x height.
+    static void WorldSize(int width, int height, float scale, int& worldWidth, int& worldHeight);
 
     // Saves the next rendered frame to a PNG file (see screenshotsSaved).
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
@@ -134,6 +145,8 @@ protected:
     virtual void Execute(const FrameData& frame) = 0;
 
     RenderQuality quality_;
+    RenderBudget budget_;
+    RenderQuality active_;  // quality_ within budget_, this frame
 
 private:
     void BuildPass(World& world, RenderScene& scene, Camera& camera);
@@ -151,6 +164,7 @@ private:
         const Material* material;
         const Mat4* model;
         float depth;
+        float radius;
         bool receiveShadows;
     };
     struct DynamicItem {

@@ -4,6 +4,7 @@
 // one, GL or a shader that does not start is a failure.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/render/RenderSceneToPng.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ShaderGlobals.h"
+#include "engine/render/SpriteBatch.h"
 #include "showcase/ShowcaseComponents.h"
 
 using namespace engine;
@@ -183,6 +185,65 @@ TEST_F(ShowcaseVisual, WithoutShadowMapsRidersGetBlobShadowsAtPhoneResolution) {
     Rgb besideDisc = PixelAt(img, *camera, center + Vec3(diameter * 1.3f, 0, 0));
     EXPECT_LT(underRider.luma(), besideDisc.luma() * 0.85f)
         << "blob " << underRider.luma() << " vs snow " << besideDisc.luma();
+}
+
+// The world drawn at half the resolution and scaled up, the UI over it at the full one:
+// the UI's text is exactly as sharp as in a full-resolution frame (the same pixels are
+// text, none of them soft or blocky), while the world is visibly softer.
+TEST_F(ShowcaseVisual, RenderScaleSoftensTheWorldButNeverTheUI) {
+    PD_REQUIRE_DISPLAY_OR_SKIP();
+    const int width = 540, height = 960;
+    // Pure magenta appears nowhere in the showcase: every such pixel is the UI's.
+    const Color ink{1, 0, 1, 1};
+    auto ui = [&](SpriteBatch& batch, int, int h) {
+        batch.DrawText({40, static_cast<float>(h) - 60}, "RANK 1ST 00:42", ink, 4);
+        batch.DrawQuad({300, 700, 61, 33}, {0, 0, 1, 1}, nullptr, ink);
+    };
+    auto render = [&](float scale, const std::string& name, Image& img) {
+        RenderQuality quality;
+        quality.antiAliasing = 4;
+        quality.renderScale = scale;
+        const std::string file = std::string(PD_TEST_BINARY_DIR) + "/" + name;
+        OffscreenResult result = RenderSceneToPng(world, width, height, 30, file, &quality, ui);
+        if (result.status == OffscreenStatus::NoDisplay) return false;
+        EXPECT_EQ(result.status, OffscreenStatus::Saved) << result.message;
+        std::string error;
+        EXPECT_TRUE(ImageIO::Load(file, img.width, img.height, img.rgba, error)) << error;
+        return img.width == width && img.height == height;
+    };
+    Image full, half;
+    if (!render(1.0f, "showcase_scale_full.png", full)) PD_REQUIRE_DISPLAY_OR_SKIP();
+    ASSERT_TRUE(render(0.5f, "showcase_scale_half.png", half));
+
+    auto isInk = [](const Image& img, size_t i) {
+        return img.rgba[i] == 255 && img.rgba[i + 1] == 0 && img.rgba[i + 2] == 255;
+    };
+    int inkFull = 0, mismatched = 0;
+    for (size_t i = 0; i < full.rgba.size(); i += 4) {
+        inkFull += isInk(full, i);
+        mismatched += isInk(full, i) != isInk(half, i);
+    }
+    EXPECT_GT(inkFull, 1500) << "the UI was not drawn";
+    EXPECT_EQ(mismatched, 0) << "the UI's pixels differ when the world is scaled";
+
+    // The world is softer: neighbouring pixels in the lower (snow and objects) half differ
+    // less on average at half resolution, and the frame still shows sky and snow.
+    auto roughness = [](const Image& img) {
+        double sum = 0;
+        int n = 0;
+        for (int y = img.height / 2; y < img.height - 1; y += 3)
+            for (int x = 0; x < img.width - 1; ++x) {
+                const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+                for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(p[c + 4]));
+                ++n;
+            }
+        return sum / n;
+    };
+    EXPECT_LT(roughness(half), roughness(full));
+    Rgb sky = half.Average(width / 2, 120, 6);
+    EXPECT_GT(sky.b, sky.r + 0.12f);
+    Rgb snow = half.Average(width / 2, height - 20, 8);
+    EXPECT_GT(snow.luma(), 0.78f);
 }
 
 }  // namespace
