@@ -5,6 +5,7 @@
 #include "game/presentation/PresentationComponents.h"
 #include "game/riders/BodyComponents.h"
 #include "game/riders/RiderComponents.h"
+#include "game/riders/RobotComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/services/ServiceComponents.h"
 
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
     RegisterPresentationComponents();
     RegisterRiderComponents();
     RegisterBodyComponents();
+    RegisterRobotComponents();
     RegisterServiceComponents();
 }
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "game/riders/PersonEntity.h"
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
+#include "game/riders/RobotManager.h"
 #include "game/run/GameController.h"
 #include "game/run/InputReceiver.h"
 #include "game/run/LevelManager.h"
@@ -197,7 +198,7 @@ void Player::OnPointerMove(engine::Vec2 offset) {
 }
 
 void Player::StartMove() {
-    // Robots start with the player once they exist.
+    if (RobotManager* robots = RobotManager::InstanceOrNull()) robots->StartMove();
     Person::StartMove();
 }
 

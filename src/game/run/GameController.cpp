@@ -6,7 +6,11 @@
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/riders/Player.h"
+#include "game/riders/RankManager.h"
+#include "game/riders/RobotManager.h"
 #include "game/run/InputReceiver.h"
+#include "game/run/PlayerManager.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -59,7 +63,13 @@ void GameController::RestartGameMethod() {
 }
 
 void GameController::ResetPerson() {
-    // Ranking, player rider and robots reset here, by the managers that own them.
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->ResetRank();
+    if (const PlayerManager* players = PlayerManager::InstanceOrNull())
+        if (Player* p = players->player.Get()) p->ReStart();
+    if (RobotManager* robots = RobotManager::InstanceOrNull()) {
+        robots->DespawnAll();
+        robots->ReStartGame();
+    }
 }
 
 void GameController::OpenInputReceiver() {

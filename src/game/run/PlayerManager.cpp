@@ -8,6 +8,7 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/foundation/Pool.h"
 #include "game/presentation/MainCamera.h"
+#include "game/riders/RankManager.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 #include "game/services/ABTest.h"
@@ -63,7 +64,8 @@ Player* PlayerManager::SpawnPlayer() {
 }
 
 void PlayerManager::StartGame() {
-    SpawnPlayer();
+    Player* p = SpawnPlayer();
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->AddPlayer(p);
 }
 
 void PlayerManager::Restart() {
@@ -135,6 +137,7 @@ void PlayerManager::PlaceRevived(float z) {
     p->transform().SetPosition(Vec3(0, 0, z));
     p->SetIsGetKey(key);
     p->Revive();
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->ChangePlayer(p);
 }
 
 void PlayerManager::Revive() {
