@@ -151,7 +151,7 @@ float Robot::GetSpeed() {
         }
         return 0;
     }
-    if (GetAnimatorState() == PersonAnimatorState::Ready && personEntityStr) return 0;
+    if (IsWaiting()) return 0;
     if (isFarFromPlayer) {
         StartMoveTween();
         isFarFromPlayer = false;
@@ -159,6 +159,11 @@ float Robot::GetSpeed() {
     }
     isNewSpawn = false;
     return currSpeed + 0.65f * (currBoostSpeed + currPerfectBoostSpeed);
+}
+
+bool Robot::IsWaiting() const {
+    // Only a body can wait in its ready pose; a bodiless robot (a test's) rides at once.
+    return personEntityStr && GetAnimatorState() == PersonAnimatorState::Ready;
 }
 
 void Robot::DelayedTurn() {
@@ -257,7 +262,7 @@ void Robot::Complete() {
 }
 
 void Robot::Push(float sideForce, float forwForce) {
-    if (!isMove || GetAnimatorState() == PersonAnimatorState::Ready) return;
+    if (!isMove || IsWaiting()) return;
     Person::Push(sideForce, forwForce);
     const float side = std::max(1.0f, std::fabs(sideForce)) * SignOf(sideForce);
     targetPositionX =

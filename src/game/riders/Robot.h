@@ -68,6 +68,9 @@ public:
     // Puts on a piece and remembers it.
     void Wear(SkinType type, int id);
 
+    // The body stands in its ready pose: the robot neither moves nor takes pushes.
+    bool IsWaiting() const;
+
 private:
     // Player z minus this robot's z; 0 without a player.
     float DistanceToPlayer();
