@@ -61,8 +61,11 @@ void Robot::Init() {
 }
 
 void Robot::ResetPerson(bool /*isRevive*/) {
-    // A robot always starts fresh: it is never revived.
+    // A robot always starts fresh: it is never revived. A reused one may have fallen or
+    // raced its last race; it stands again, not moving, and finishes this one.
     Person::ResetPerson(false);
+    isMove = false;
+    isStopMove = false;
     isPlayStartRun = false;
     positionLerpX = basePositionLerpX;
     if (UI3DManager* labels = UI3DManager::InstanceOrNull()) labels->ShowRank(gameObject());
