@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
@@ -85,6 +86,24 @@ public:
     int OverlapSphere(Vec3 center, float radius, Collider** results, int capacity, int layerMask,
                       bool hitTriggers = true);
 
+    // One query as it was asked, for replaying it later.
+    struct QueryRecord {
+        enum class Kind : uint8_t { Ray, RayAll, Box, Sphere };
+        Kind kind = Kind::Ray;
+        Vec3 origin{0, 0, 0};  // ray origin, box or sphere centre
+        Vec3 vector{0, 0, 0};  // ray direction or box half-extents
+        Quat orientation{1, 0, 0, 0};
+        float size = 0;  // ray length or sphere radius
+        int layerMask = 0;
+        int capacity = 0;  // RaycastAll / overlap results asked for (0: a check)
+        bool hitTriggers = false;
+    };
+    // While set, every query is appended to `log` (benchmarks replay them to time the
+    // queries alone). Reserve it: appending allocates only past its capacity.
+    void SetQueryLog(std::vector<QueryRecord>* log) { queryLog_ = log; }
+    // Asks a recorded query again (results are thrown away).
+    void Replay(const QueryRecord& q);
+
     // What is in the simulation now (for tests and the developer overlay).
     int colliderCount() const;
     int bodyCount() const;
@@ -134,7 +153,12 @@ private:
     void RefilterAll();
     void SyncForQuery();
 
+    void Record(const QueryRecord& q) {
+        if (queryLog_) queryLog_->push_back(q);
+    }
+
     std::unique_ptr<Impl> impl_;
+    std::vector<QueryRecord>* queryLog_ = nullptr;
 };
 
 }  // namespace engine
