@@ -19,8 +19,9 @@ class CharacterJoint;
 //     physics.Step(fixedDelta);      // syncs moved transforms, simulates, writes poses back
 //     physics.DispatchContacts();    // OnTriggerEnter / OnCollisionEnter of new contacts
 // Queries may be made at any time; with autoSyncTransforms (the default) they first
-// sync every transform moved since the last sync, so they see this frame's motion
-// (when nothing moved that costs nothing). A layer changed on its own reaches queries
+// sync every transform moved since the last sync when anything on the layers they test
+// moved, so they see this frame's motion (when nothing they can see moved that costs
+// nothing). A layer changed on its own reaches queries
 // at the next step or SyncTransforms().
 //
 // Layers are the game object's layer (0..31); a layer mask has bit n for layer n. The
@@ -151,7 +152,7 @@ private:
     void CollectContacts();
     void ForgetContacts(const Collider* c);
     void RefilterAll();
-    void SyncForQuery();
+    void SyncForQuery(int layerMask);
 
     void Record(const QueryRecord& q) {
         if (queryLog_) queryLog_->push_back(q);

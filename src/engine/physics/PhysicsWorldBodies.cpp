@@ -33,6 +33,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->world_) return;
     rb->world_ = this;
     rb->pending_ = true;
+    rb->transform().SetWatched(true);
     impl_->pendingBodies.push_back(rb);
 }
 

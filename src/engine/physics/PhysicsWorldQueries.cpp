@@ -140,11 +140,13 @@ struct Overlap final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::SyncForQuery() {
+void PhysicsWorld::SyncForQuery(int layerMask) {
     Impl& s = *impl_;
     if (!s.autoSync) return;
+    // Moves on layers the query does not see can wait for a query that does (or the
+    // next step): riders moving their own bodies between their ground rays cost nothing.
     bool quiet = s.pendingBodies.empty() && s.pendingColliders.empty() && s.dirtyBodies.empty() &&
-                 !s.matrixChanged && !s.AnyWorldMoved();
+                 !s.matrixChanged && !s.AnyWorldMoved(layerMask);
     if (!quiet) SyncTransforms();
 }
 
@@ -176,7 +178,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     Vec3 unit;
     float length;
     if (!PrepareRay("Raycast", origin, direction, maxDistance, unit, length)) return false;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     ClosestRay cb(static_cast<uint32_t>(layerMask), hitTriggers);
     impl_->world.rayTest(ToBt(origin), ToBt(origin + unit * length), cb);
     if (!cb.collider) return false;
@@ -199,7 +201,7 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int
     Vec3 unit;
     float length;
     if (!PrepareRay("RaycastAll", origin, direction, maxDistance, unit, length)) return 0;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     AllRays cb(static_cast<uint32_t>(layerMask), hitTriggers, results, capacity, origin, unit,
                length);
     impl_->world.rayTest(ToBt(origin), ToBt(origin + unit * length), cb);
@@ -242,7 +244,7 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, Co
                 results ? capacity : 0, hitTriggers});
     if (!BoxOk(results ? "OverlapBox" : "CheckBox", center, halfExtents, orientation)) return 0;
     if (results && capacity <= 0) return 0;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     Vec3 half = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
@@ -265,7 +267,7 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, Collider** results, i
         return 0;
     }
     if (results && capacity <= 0) return 0;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     btSphereShape sphere(std::max(std::abs(radius), 1e-4f));
     return RunOverlap(impl_->world, sphere, ToBt(center, QuatIdentity()), layerMask, hitTriggers,
                       results, capacity);
