@@ -1,5 +1,6 @@
 // A whole level with the largest field (24 robots and the player) on the shipped
-// content, headless, raced by the autopilot from the first press to the finish: the
+// content, headless, raced by the autopilot from the first press to the finish (a
+// second race, after a first one made everything a race loads once): the
 // cost of each frame (median and worst), the heap allocations per frame after the
 // warm-up (every operator new in the process is counted; the target is 0), and the
 // same frames' physics queries asked again on their own, so the frame's cost above the
@@ -24,6 +25,8 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/riders/Player.h"
 #include "game/riders/RobotManager.h"
+#include "game/run/GameController.h"
+#include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 
 namespace {
@@ -63,20 +66,31 @@ void BM_FieldLevel(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             return;
         }
-        game::Autopilot pilot(*app, 3, false);
-        app->onInput = [&pilot](engine::App&) { pilot.AfterFrame(); };
         engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
         std::vector<engine::PhysicsWorld::QueryRecord> queries;
         queries.reserve(1 << 14);
 
-        // Warm-up: the world loads, the field is placed, the race starts and every pool
-        // has what a race takes from it.
-        constexpr int kWarmUp = 240;
+        // The first race is the warm-up: the world loads, every sound, effect and pool
+        // copy a race uses is made once. Then the level restarts and the second race is
+        // measured after its own first seconds (the field placed, the start).
+        bool ended = false;
+        {
+            game::Autopilot warmUp(*app, 3, false);
+            app->onInput = [&warmUp](engine::App&) { warmUp.AfterFrame(); };
+            for (int frame = 0; frame < 60 * 150 && !warmUp.raceEnded(); ++frame) app->Frame();
+            app->onInput = nullptr;
+            game::GameController::Instance()->RestartGame();
+            for (int frame = 0; frame < 30; ++frame) app->Frame();
+        }
+        game::Autopilot pilot(*app, 4, false);
+        app->onInput = [&pilot](engine::App&) { pilot.AfterFrame(); };
+        constexpr int kWarmUp = 120;
         std::vector<double> frameMicros;
         std::vector<double> queryMicros;
-        frameMicros.reserve(60 * 120);
-        queryMicros.reserve(60 * 120);
+        frameMicros.reserve(60 * 150);
+        queryMicros.reserve(60 * 150);
         long long allocations = 0;
+        long long allocatingFrames = 0;
         long long queryCount = 0;
         int robotsAtStart = 0;
         for (int frame = 0; frame < 60 * 150 && !pilot.raceEnded(); ++frame) {
@@ -94,14 +108,21 @@ void BM_FieldLevel(benchmark::State& state) {
             if (physics) physics->SetQueryLog(nullptr);
             if (!measured) continue;
             allocations += allocated;
+            if (allocated > 0) ++allocatingFrames;
+            // What the frame left for the physics mirror to catch up on is the frame's
+            // cost, not the replay's.
+            const auto s0 = Clock::now();
+            physics->SyncTransforms();
+            const auto s1 = Clock::now();
             // The same queries again, alone, against the world as the frame left it.
             const auto q0 = Clock::now();
             for (const auto& q : queries) physics->Replay(q);
             const auto q1 = Clock::now();
-            frameMicros.push_back(Micros(t1 - t0));
+            frameMicros.push_back(Micros((t1 - t0) + (s1 - s0)));
             queryMicros.push_back(Micros(q1 - q0));
             queryCount += static_cast<long long>(queries.size());
         }
+        ended = pilot.raceEnded();
         app->onInput = nullptr;
         const game::PlayerManager* players = game::PlayerManager::InstanceOrNull();
         const game::Player* player = players ? players->player.Get() : nullptr;
@@ -111,7 +132,7 @@ void BM_FieldLevel(benchmark::State& state) {
         const double frames = static_cast<double>(frameMicros.size());
         state.counters["frames"] = frames;
         state.counters["robots"] = robotsAtStart;
-        state.counters["race_ended"] = pilot.raceEnded() ? 1 : 0;
+        state.counters["race_ended"] = ended ? 1 : 0;
         state.counters["player_z"] = player ? player->transform().position().z : 0;
         state.counters["frame_median_us"] = Median(frameMicros);
         state.counters["frame_worst_us"] =
@@ -123,6 +144,10 @@ void BM_FieldLevel(benchmark::State& state) {
         state.counters["frame_over_query_floor"] = queryTotal > 0 ? frameTotal / queryTotal : 0;
         state.counters["allocations_per_frame"] =
             frames > 0 ? static_cast<double>(allocations) / frames : 0;
+        state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+        const game::LevelManager* levels = game::LevelManager::InstanceOrNull();
+        // A fall takes a fresh rider (and body) for the revive: those frames allocate.
+        state.counters["player_falls"] = levels ? levels->totalFallDownCount : 0;
         state.counters["counting"] = AllocationCounting() ? 1 : 0;
         app.reset();
     }
