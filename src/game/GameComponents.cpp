@@ -4,6 +4,7 @@
 #include "game/foundation/FoundationComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/riders/BodyComponents.h"
+#include "game/riders/OutfitComponents.h"
 #include "game/riders/RiderComponents.h"
 #include "game/riders/RobotComponents.h"
 #include "game/run/RunComponents.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
     RegisterRiderComponents();
     RegisterBodyComponents();
     RegisterRobotComponents();
+    RegisterOutfitComponents();
     RegisterServiceComponents();
 }
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "Generator.h"
 #include "JsonText.h"
+#include "OutfitGen.h"
 #include "RobotTemplate.h"
 #include "engine/core/Math.h"
 
@@ -68,7 +69,8 @@ using Pose = std::map<int, Vec3>;  // bone -> Euler degrees
 
 class Rider {
 public:
-    explicit Rider(const json& d) : d_(d) {
+    // `outfits` is the outfit description (null when there is none).
+    Rider(const json& d, const json& outfits) : d_(d), outfits_(outfits) {
         ReadSkeleton();
         ReadNodes();
         ReadPoses();
@@ -79,7 +81,17 @@ public:
         for (auto& [name, clip] : d_.at("clips").items())
             Put(out, std::string(kAnimFolder) + name + ".anim.json", MakeClip(name, clip));
         Put(out, std::string(kController) + ".controller.json", MakeController());
-        for (auto& [name, piece] : d_.at("pieces").items())
+        std::vector<std::string> boneNames;
+        for (const Bone& b : bones_) boneNames.push_back(b.name);
+        if (!outfits_.is_null()) {
+            pieces_ = ExpandOutfits(outfits_, d_.at("palette"), boneNames);
+            extras_ = ExpandBodyExtras(outfits_, d_.at("palette"), boneNames);
+        }
+        for (auto& [name, piece] : d_.at("pieces").items()) {
+            if (pieces_.contains(name)) Fail("outfit " + name + " is described twice");
+            pieces_[name] = piece;
+        }
+        for (auto& [name, piece] : pieces_.items())
             Put(out, piece.at("folder").get<std::string>() + name + ".json",
                 MakePiece(name, piece));
         Put(out, std::string(kPersonFolder) + "person.json", MakePerson());
@@ -347,20 +359,31 @@ private:
     }
 
     json Colour(const std::string& key) const {
+        if (!key.empty() && key[0] == '#') return key;
         const json& palette = d_.at("palette");
         if (!palette.contains(key)) Fail("no colour \"" + key + "\"");
         return palette.at(key);
     }
 
+    // [name, bone, mesh, offset, colour, rotation?, scale?]
     json SegmentObject(const json& s) const {
         json mesh = s.at(2);
-        return {{"name", s.at(0).get<std::string>()},
-                {"layer", kLayerPerson},
-                {"position", J(V(s.at(3), "segment " + s.at(0).get<std::string>()))},
-                {"components",
-                 json::array({{{"type", "MeshRenderer"},
-                               {"fields",
-                                {{"mesh", mesh}, {"material", {{"color", Colour(s.at(4))}}}}}}})}};
+        const std::string name = s.at(0).get<std::string>();
+        json obj = {{"name", name},
+                    {"layer", kLayerPerson},
+                    {"position", J(V(s.at(3), "segment " + name))}};
+        if (s.size() > 5) {
+            Vec3 r = V(s.at(5), "segment " + name);
+            if (r.x != 0 || r.y != 0 || r.z != 0) obj["rotation"] = J(r);
+        }
+        if (s.size() > 6) {
+            Vec3 k = V(s.at(6), "segment " + name);
+            if (k.x != 1 || k.y != 1 || k.z != 1) obj["scale"] = J(k);
+        }
+        obj["components"] = json::array(
+            {{{"type", "MeshRenderer"},
+              {"fields", {{"mesh", mesh}, {"material", {{"color", Colour(s.at(4))}}}}}}});
+        return obj;
     }
 
     // An outfit piece: segments on bones are grouped under children named after their
@@ -388,7 +411,21 @@ private:
         json children = direct;
         for (const std::string& b : order) children.push_back(groups[b]);
         root["children"] = children;
+        if (!order.empty()) root["components"] = json::array({BoneSave(order, groups)});
         return root;
+    }
+
+    // The piece's bone list for the wearer: its bone children in order, the top one of
+    // them by the skeleton, and its first segment as the main renderer.
+    json BoneSave(const std::vector<std::string>& order,
+                  std::map<std::string, json>& groups) const {
+        std::string top = order.front();
+        for (const std::string& b : order)
+            if (BoneIndex(b, "piece") < BoneIndex(top, "piece")) top = b;
+        const std::string first =
+            order.front() + "/" + groups[order.front()]["children"][0]["name"].get<std::string>();
+        return {{"type", "SkinBoneSave"},
+                {"fields", {{"mSkinnedMesh", first}, {"boneNameList", order}, {"rootBone", top}}}};
     }
 
     // The ragdoll part on a bone: its body, collider (a disabled trigger until the fall)
@@ -466,6 +503,13 @@ private:
         return obj;
     }
 
+    // Bone paths in the order a depth-first walk of the body meets them.
+    void BonesDepthFirst(int b, json& out) const {
+        out.push_back(bones_[b].path);
+        for (size_t c = 0; c < bones_.size(); ++c)
+            if (bones_[c].parent == b) BonesDepthFirst(static_cast<int>(c), out);
+    }
+
     int NodeIndex(const std::string& key) const {
         return static_cast<int>(&NodeOf(key) - nodes_.data());
     }
@@ -482,21 +526,67 @@ private:
         std::vector<std::string> worn;
         for (const json& h : wear.at("head")) worn.push_back(h.get<std::string>());
         worn.push_back(wear.at("suit").get<std::string>());
-        const json& pieces = d_.at("pieces");
+        const json& pieces = pieces_;
+        // The worn helmet and suit: a root per piece on the body root that knows the
+        // groups it hung on the bones, as wearing one at run time leaves it.
+        json pieceRoots = json::array();
+        std::map<std::string, std::string> wornPaths;  // piece -> its root or object
         for (const std::string& name : worn) {
             const json& piece = pieces.at(name);
             // Worn pieces keep their name on each group so an outfit change finds them.
             std::map<int, json> groups;
+            std::vector<int> order;
             for (const json& s : piece.at("parts")) {
                 std::string bone = s.at(1).get<std::string>();
                 int where = bone.empty() ? -1 - NodeIndex(piece.at("root").get<std::string>())
                                          : BoneIndex(bone, "piece " + name);
-                if (!groups.count(where))
+                if (!groups.count(where)) {
+                    order.push_back(where);
                     groups[where] = {
                         {"name", name}, {"layer", kLayerPerson}, {"children", json::array()}};
+                }
                 groups[where]["children"].push_back(SegmentObject(s));
             }
             for (auto& [where, g] : groups) hang(where, g);
+            if (order.front() < 0) {
+                wornPaths[name] = nodes_[static_cast<size_t>(-1 - order.front())].path + "/" + name;
+                continue;
+            }
+            json boneNames = json::array();
+            json parts = json::array();
+            int top = order.front();
+            for (int b : order) {
+                boneNames.push_back(bones_[b].name);
+                parts.push_back(bones_[b].path + "/" + name);
+                top = std::min(top, b);
+            }
+            const std::string first =
+                bones_[order.front()].path + "/" + name + "/" +
+                groups[order.front()]["children"][0]["name"].get<std::string>();
+            pieceRoots.push_back(
+                {{"name", name},
+                 {"layer", kLayerPerson},
+                 {"components", json::array({{{"type", "SkinBoneSave"},
+                                              {"fields",
+                                               {{"mSkinnedMesh", first},
+                                                {"boneNameList", boneNames},
+                                                {"rootBone", bones_[top].name},
+                                                {"rootBoneTrans", bones_[top].path},
+                                                {"boundParts", parts}}}}})}});
+            wornPaths[name] = name;
+        }
+        // The suit's optional parts: on their bones, shown only with suits that have them.
+        std::map<std::string, std::string> extraPaths;
+        for (const json& e : extras_) {
+            const std::string name = e.at("name").get<std::string>();
+            json obj = {{"name", name},
+                        {"layer", kLayerPerson},
+                        {"active", false},
+                        {"children", json::array()}};
+            for (const json& s : e.at("parts")) obj["children"].push_back(SegmentObject(s));
+            const int bone = BoneIndex(e.at("bone").get<std::string>(), "body part " + name);
+            extraPaths[e.at("key").get<std::string>()] = bones_[bone].path + "/" + name;
+            hang(bone, obj);
         }
         auto hangWhole = [&](const std::string& node, const std::string& pieceName) {
             const json& piece = pieces.at(pieceName);
@@ -508,11 +598,44 @@ private:
         hangWhole("rightBoardRoot", wear.at("board"));
         hangWhole("leftStickRoot", wear.at("stick"));
         hangWhole("rightStickRoot", wear.at("stick"));
+        auto under = [&](const char* node, const json& piece) {
+            return NodeOf(node).path + "/" + piece.get<std::string>();
+        };
+        const std::vector<std::string>& headWorn = worn;
+        json skin = {
+            {"mAnimator", ""},
+            {"glassesRoot", NodeOf("glassesRoot").path},
+            {"leftStickRoot", NodeOf("leftStickRoot").path},
+            {"rightStickRoot", NodeOf("rightStickRoot").path},
+            {"leftBoardRoot", NodeOf("leftBoardRoot").path},
+            {"rightBoardRoot", NodeOf("rightBoardRoot").path},
+        };
+        for (const char* key : {"scarfRoot", "cloakRoot0", "cloakRoot1"})
+            if (extraPaths.count(key)) skin[key] = extraPaths[key];
+        skin["rootBone"] = bones_[0].path;
+        json bonePaths = json::array();
+        BonesDepthFirst(0, bonePaths);
+        skin["bones"] = bonePaths;
+        // The outfit ids the default pieces belong to.
+        const json ids =
+            outfits_.is_null() ? json::object() : outfits_.value("bodyWears", json::object());
+        skin["currHeadID"] = ids.value("head", 2000);
+        skin["currClothesID"] = ids.value("suit", 3000);
+        skin["currSkateID"] = ids.value("board", 4000);
+        skin["head"] = wornPaths.at(headWorn.at(0));
+        if (wear.at("head").size() > 1)
+            skin["glasses"] = wornPaths.at(wear.at("head").at(1).get<std::string>());
+        skin["clothes"] = wornPaths.at(wear.at("suit").get<std::string>());
+        skin["leftStick"] = under("leftStickRoot", wear.at("stick"));
+        skin["rightStick"] = under("rightStickRoot", wear.at("stick"));
+        skin["leftBoard"] = under("leftBoardRoot", wear.at("board"));
+        skin["rightBoard"] = under("rightBoardRoot", wear.at("board"));
 
         auto bonePath = [&](const char* name) { return bones_[BoneIndex(name, "body")].path; };
         json paths = json::array();
         json entity = {
             {"mAnimator", ""},
+            {"personEntitySkin", ""},
             {"headBone", bonePath("Bip001 Head")},
             {"pelvisBone", bonePath("Bip001 Pelvis")},
             {"crownRoot", NodeOf("crownRoot").path},
@@ -532,10 +655,12 @@ private:
             {"components",
              json::array({{{"type", "Animator"}, {"fields", {{"controller", kController}}}},
                           {{"type", "PersonEntity"}, {"fields", entity}},
+                          {{"type", "PersonEntitySkin"}, {"fields", skin}},
                           {{"type", "AnimatorEventReceive"}, {"fields", {{"personEntity", ""}}}}})},
         };
         json children = json::array();
         children.push_back(BoneObject(0, hung));
+        for (json& r : pieceRoots) children.push_back(r);
         // The fake shadow for qualities without real shadows: a soft disc on the snow.
         children.push_back(
             {{"name", "Shadow"},
@@ -600,6 +725,9 @@ private:
     }
 
     const json& d_;
+    json outfits_;
+    json pieces_ = json::object();
+    json extras_ = json::array();
     std::vector<Bone> bones_;
     std::vector<Node> nodes_;
     std::map<std::string, Pose> poses_;
@@ -617,8 +745,19 @@ Output Generate(const fs::path& descriptionDir) {
     } catch (const std::exception& e) {
         Fail(file.string() + ": " + e.what());
     }
+    // The outfit pieces beyond the body's own: optional, a body alone still generates.
+    json outfits;
+    fs::path outfitFile = descriptionDir / "outfits.json";
+    if (fs::exists(outfitFile)) {
+        std::ifstream o(outfitFile);
+        try {
+            outfits = json::parse(o, nullptr, true, true);
+        } catch (const std::exception& e) {
+            Fail(outfitFile.string() + ": " + e.what());
+        }
+    }
     try {
-        return Rider(d).Make();
+        return Rider(d, outfits).Make();
     } catch (const nlohmann::json::exception& e) {
         Fail(file.string() + ": " + e.what());
     }

@@ -525,6 +525,7 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
     glActiveTexture(GL_TEXTURE0);
 
     int locColor = mesh_.Uniform("uColor"), locLit = mesh_.Uniform("uLit");
+    int locWhite = mesh_.Uniform("uWhite");
     int locReceive = mesh_.Uniform("uReceiveShadows"), locAdditive = mesh_.Uniform("uAdditive");
     for (uint32_t i = pass.opaqueBegin; i < pass.transparentEnd; ++i) {
         const InstanceBatch& b = frame.batches[i];
@@ -536,6 +537,7 @@ void GlRenderer::DrawCameraPass(const CameraPass& pass, const FrameData& frame) 
         else
             glEnable(GL_CULL_FACE);
         SetColor(locColor, m.color());
+        glUniform1f(locWhite, m.GetFloat("_White", 0));
         glUniform1i(locLit, m.shader == ShaderKind::Lit ? 1 : 0);
         glUniform1i(locReceive, (pass.shadows && b.receiveShadows) ? 1 : 0);
         glUniform1i(locAdditive, m.mode == RenderMode::Additive ? 1 : 0);

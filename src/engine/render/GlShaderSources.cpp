@@ -51,6 +51,7 @@ in float vDistance;
 in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
+uniform float uWhite;
 uniform int uLit;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
@@ -94,6 +95,8 @@ void main() {
         float lit = ndl * (1.0 - uShadowStrength * (1.0 - visibility));
         color = base.rgb * (uAmbient + uSunColor * lit);
     }
+    // A material's "_White" washes it toward white (a hit or revive flash).
+    color = mix(color, vec3(1.0), clamp(uWhite, 0.0, 1.0));
     if (uFog == 1) {
         float f = clamp((vDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
         color = uAdditive == 1 ? color * (1.0 - f) : mix(color, uFogColor, f);

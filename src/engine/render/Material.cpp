@@ -50,6 +50,11 @@ Texture* Material::GetTexture(std::string_view property) const {
     return v ? v->get() : nullptr;
 }
 
+std::shared_ptr<Texture> Material::GetSharedTexture(std::string_view property) const {
+    auto* v = Lookup(textures_, property);
+    return v ? *v : nullptr;
+}
+
 bool Material::HasProperty(std::string_view property) const {
     return Lookup(colors_, property) || Lookup(floats_, property) || Lookup(textures_, property);
 }

@@ -34,6 +34,8 @@ public:
     void SetTexture(std::string_view property, std::shared_ptr<Texture> texture);
     // The texture, or nullptr.
     Texture* GetTexture(std::string_view property) const;
+    // The same texture as a shared handle, for handing it to another material.
+    std::shared_ptr<Texture> GetSharedTexture(std::string_view property) const;
     bool HasProperty(std::string_view property) const;
 
     // Shorthands for "_Color" and "_MainTex".

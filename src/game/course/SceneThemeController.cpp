@@ -6,6 +6,7 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
+#include "game/run/PlayerManager.h"
 #include "game/services/ABTest.h"
 
 namespace game {
@@ -94,11 +95,13 @@ void SceneThemeController::LoadBonusLevel() {
 }
 
 void SceneThemeController::ChangePersonBonus() {
-    // The rider outfits are not in the game yet: there is no bonus look to put on.
+    if (const PlayerManager* players = PlayerManager::InstanceOrNull())
+        if (Player* player = players->player.Get()) player->ChangeToBonus();
 }
 
 void SceneThemeController::ChangePersonNormal() {
-    // The rider outfits are not in the game yet: there is no normal look to restore.
+    if (const PlayerManager* players = PlayerManager::InstanceOrNull())
+        if (Player* player = players->player.Get()) player->ChangeToNormal();
 }
 
 bool SceneThemeController::IsThemeUnlock(ThemeType type) const {

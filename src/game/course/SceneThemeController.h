@@ -78,9 +78,9 @@ public:
     static constexpr float BonusLookDelay = 0.1f;
 
 private:
-    // The player rider's bonus look goes on here once the rider outfits are in.
+    // The player rider takes the bonus level's look.
     void ChangePersonBonus();
-    // The player rider's normal look comes back here once the rider outfits are in.
+    // The player rider takes its own look again.
     void ChangePersonNormal();
     // Marks a theme unlocked and saves it.
     void SaveUnlocked(ThemeType type);

@@ -8,6 +8,7 @@
 #include "game/riders/Person.h"
 #include "game/riders/PersonCollider.h"
 #include "game/riders/PersonEntity.h"
+#include "game/riders/PersonEntitySkin.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterBodyComponents() {
         .Field("mAnimator", &PersonEntity::mAnimator)
         .Field("ac", &PersonEntity::ac)
         .Field("mCamera", &PersonEntity::mCamera)
+        .Field("personEntitySkin", &PersonEntity::personEntitySkin)
         .Field("headBone", &PersonEntity::headBone)
         .Field("pelvisBone", &PersonEntity::pelvisBone)
         .Field("crownRoot", &PersonEntity::crownRoot)

@@ -18,6 +18,7 @@
 #include "game/presentation/QualityManager.h"
 #include "game/presentation/TrailManager.h"
 #include "game/riders/PersonEntity.h"
+#include "game/riders/PersonEntitySkin.h"
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
 #include "game/run/GameController.h"
@@ -648,11 +649,23 @@ void Person::NearFromPlayer() {
 
 // ---------------------------------------------------------------- look
 
+PersonEntitySkin* Person::GetSkin() const {
+    const PersonEntity* body = personEntityStr.Get();
+    return body ? body->personEntitySkin.Get() : nullptr;
+}
+
 void Person::ChangeHeadSkin(int id) {
     headSkinId = id;
+    if (PersonEntitySkin* skin = GetSkin()) skin->SetHead(id, true, false);
 }
-void Person::ChangeSuitSkin(int /*id*/) {}
-void Person::ChangeBoardSkin(int /*id*/) {}
+
+void Person::ChangeSuitSkin(int id) {
+    if (PersonEntitySkin* skin = GetSkin()) skin->SetClothes(id, false);
+}
+
+void Person::ChangeBoardSkin(int id) {
+    if (PersonEntitySkin* skin = GetSkin()) skin->SetSkate(id, false);
+}
 
 void Person::ChangeSkin(SkinType type, int id) {
     switch (type) {
@@ -668,9 +681,17 @@ void Person::ChangeSkin(SkinType type, int id) {
     }
 }
 
-void Person::ChangeAfterSuccess() {}
-void Person::ChangeToBonus() {}
-void Person::ChangeToNormal() {}
+void Person::ChangeAfterSuccess() {
+    if (PersonEntitySkin* skin = GetSkin()) skin->ChangeInSuccess();
+}
+
+void Person::ChangeToBonus() {
+    if (PersonEntitySkin* skin = GetSkin()) skin->ChangeToBonus();
+}
+
+void Person::ChangeToNormal() {
+    if (PersonEntitySkin* skin = GetSkin()) skin->ChangeToNormal();
+}
 
 PersonAnimatorState Person::GetAnimatorState() const {
     const PersonEntity* body = personEntityStr.Get();

@@ -13,6 +13,7 @@ namespace game {
 
 class Point;
 class PersonEntity;
+class PersonEntitySkin;
 
 // The base of every rider, the player's and the robots'. It stands on two contact
 // points that carry it down the course; its speed is a base speed driven by tweens plus
@@ -178,6 +179,8 @@ public:
     GameObject* GetPersonCamera() const;
     // Whether this rider is the player's (the player manager's current rider).
     bool IsPlayer() const;
+    // The outfit of the body, or nullptr without a body.
+    PersonEntitySkin* GetSkin() const;
 
 private:
     int headSkinId = 0;  // the head outfit last put on (the crown sits by it)

@@ -17,6 +17,7 @@ class Rigidbody;
 namespace game {
 
 class Person;
+class PersonEntitySkin;
 
 // A rider's animated body. It turns the rider's state into animation: one animator
 // state at a time (a bool parameter per state), a speed and a turn parameter, hand
@@ -28,6 +29,7 @@ public:
     WeakRef<engine::Animator> mAnimator;
     std::string ac;  // controller the first-person view uses ("" keeps the body's own)
     WeakRef<GameObject> mCamera;
+    WeakRef<PersonEntitySkin> personEntitySkin;  // the outfit this body wears
     WeakRef<Transform> headBone;
     WeakRef<Transform> pelvisBone;
     WeakRef<Transform> crownRoot;

@@ -16,10 +16,12 @@
 #include "game/course/SceneGenerateManager.h"
 #include "game/course/SnowMan.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/economy/SkinManager.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/foundation/Pool.h"
 #include "game/riders/PersonEntity.h"
+#include "game/riders/PersonEntitySkin.h"
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
 #include "game/riders/RobotManager.h"
@@ -118,6 +120,17 @@ void Player::ResetPerson(bool isRevive) {
     angleFlip = 0;
     isFlipStarted = false;
     isPlayFlipSound = false;
+    // The player wears what the player chose.
+    if (const SkinManager* skins = SkinManager::InstanceOrNull()) {
+        ChangeSkin(SkinType::Board, skins->GetCurrSelectedID(SkinType::Board));
+        ChangeSkin(SkinType::Head, skins->GetCurrSelectedID(SkinType::Head));
+        ChangeSkin(SkinType::Suit, skins->GetCurrSelectedID(SkinType::Suit));
+    }
+    PersonEntitySkin* skin = GetSkin();
+    // A new run ends the blink of a revive; a revive starts its own afterwards.
+    if (skin && !isRevive) skin->KillBlinkTween();
+    const LevelManager* levels = LevelManager::InstanceOrNull();
+    if (levels && levels->isBonusLevel) ChangeToBonus();
     playStartRunInterval = 4;
     playStartRun0Time = Time::time() - (isRevive ? 2.1f : 0.0f);
     ChangeMaxSpeed();
@@ -152,6 +165,11 @@ void Player::Revive() {
         else
             StopMove();
     }
+    // A revived rider blinks while it is safe again, except on the bonus level and
+    // where a fall sends the player to the failure screen.
+    const bool bonus = levels && levels->isBonusLevel;
+    if (!bonus && !ABTest::IsPlayerFail())
+        if (PersonEntitySkin* skin = GetSkin()) skin->ShowBlinkTween();
 }
 
 void Player::ChangeMaxSpeed() {

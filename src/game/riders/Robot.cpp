@@ -12,6 +12,7 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/QualityManager.h"
 #include "game/riders/PersonEntity.h"
+#include "game/riders/PersonEntitySkin.h"
 #include "game/riders/Player.h"
 #include "game/riders/RankManager.h"
 #include "game/riders/RobotManager.h"
@@ -102,6 +103,18 @@ void Robot::KillPushTween() {
 }
 
 int Robot::GetWornID(SkinType type) const {
+    // The body's outfit says what it wears; a bodiless robot remembers what it was given.
+    const PersonEntity* body = personEntityStr.Get();
+    if (const PersonEntitySkin* skin = body ? body->personEntitySkin.Get() : nullptr) {
+        switch (type) {
+            case SkinType::Board:
+                return skin->GetCurrSkateID();
+            case SkinType::Head:
+                return skin->GetCurrHeadID();
+            case SkinType::Suit:
+                return skin->GetCurrClothesID();
+        }
+    }
     switch (type) {
         case SkinType::Board:
             return wornBoardID;

@@ -6,6 +6,7 @@
 #include "engine/bus/Messenger.h"
 #include "engine/core/Random.h"
 #include "game/course/SceneGenerateManager.h"
+#include "game/economy/SkinManager.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/Pool.h"
@@ -297,6 +298,8 @@ void RobotManager::SpawnNewEndlessRobot() {
 // ---------------------------------------------------------------- outfits
 
 int RobotManager::RandomOutfitID(SkinType type) {
+    // The outfit manager knows whether robots must differ from the player.
+    if (SkinManager* skins = SkinManager::InstanceOrNull()) return skins->GetRandomID(type);
     const std::vector<int>* ids = nullptr;
     switch (type) {
         case SkinType::Board:

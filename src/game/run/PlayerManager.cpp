@@ -21,6 +21,8 @@ void PlayerManager::Awake() {
     Messenger::AddListener(ConstantVar::Messenger_Revive, this, &PlayerManager::Revive);
     Messenger::AddListener(ConstantVar::Messenger_Restart, this, &PlayerManager::Restart);
     Messenger::AddListener(ConstantVar::Messenger_Dead, this, &PlayerManager::Dead);
+    Messenger::AddListener(ConstantVar::Messenger_SelectSkinItem, this,
+                           &PlayerManager::SelectSkinItem);
     continuousFailCount = Prefs::GetInt(ConstantVar::PlayerPrefs_RealContinuousFailCount, 0);
 }
 
@@ -29,6 +31,12 @@ void PlayerManager::OnDestroy() {
     Messenger::RemoveListener(ConstantVar::Messenger_Revive, this, &PlayerManager::Revive);
     Messenger::RemoveListener(ConstantVar::Messenger_Restart, this, &PlayerManager::Restart);
     Messenger::RemoveListener(ConstantVar::Messenger_Dead, this, &PlayerManager::Dead);
+    Messenger::RemoveListener(ConstantVar::Messenger_SelectSkinItem, this,
+                              &PlayerManager::SelectSkinItem);
+}
+
+void PlayerManager::SelectSkinItem(SkinType type, int id) {
+    if (Player* p = player.Get()) p->ChangeSkin(type, id);
 }
 
 float PlayerManager::GetPlayerRegularSpeed() const {

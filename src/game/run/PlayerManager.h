@@ -43,6 +43,8 @@ public:
     void PlayerCompleted(bool isFirst);
     int GetFailCount() const { return continuousFailCount; }
     void Dead();
+    // The player chose an outfit piece: the rider puts it on at once.
+    void SelectSkinItem(SkinType type, int id);
     void DeadMethod();
     void Revive();
     void NewRevive();

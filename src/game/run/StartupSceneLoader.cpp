@@ -6,6 +6,7 @@
 #include "game/course/SceneThemeController.h"
 #include "game/foundation/ConstantVar.h"
 #include "game/run/LevelManager.h"
+#include "game/run/PlayerManager.h"
 #include "game/services/Platform.h"
 
 namespace game {
@@ -36,7 +37,10 @@ void StartupSceneLoader::LoadLevelScene() {
     Platform::HideFakeLoading();
     Messenger::Broadcast(ConstantVar::Messenger_HideLoading);
     Messenger::Broadcast(ConstantVar::Messenger_LoadedScene);
-    // On a bonus level the player rider takes its bonus form here, once riders exist.
+    // On a bonus level the player rider takes its bonus form.
+    if (bonus)
+        if (const PlayerManager* players = PlayerManager::InstanceOrNull())
+            if (Player* player = players->player.Get()) player->ChangeToBonus();
 }
 
 }  // namespace game
