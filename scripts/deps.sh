@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev
   libsqlite3-dev nlohmann-json3-dev libstb-dev libimgui-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-quicksand
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 if [[ "${1:-}" == "--fuzz" ]]; then PACKAGES+=(clang libclang-rt-14-dev); fi

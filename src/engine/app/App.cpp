@@ -29,6 +29,8 @@
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Window.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UIService.h"
 
 namespace engine {
 
@@ -52,6 +54,7 @@ void App::InstallRenderServices() {
     Service<ShaderGlobals>::Set(shaderGlobals_.get());
     Service<ScreenState>::Set(screen_.get());
     Service<AnimationLibrary>::Set(animations_.get());
+    Service<UIService>::Set(ui_.get());
 }
 
 void App::InstallServices() {
@@ -86,6 +89,7 @@ void App::UninstallServices() {
     Service<HostActivity>::Set(nullptr);
     Service<PhysicsWorld>::Set(nullptr);
     Service<AnimationLibrary>::Set(nullptr);
+    Service<UIService>::Set(nullptr);
     Service<ScreenState>::Set(nullptr);
     Service<ShaderGlobals>::Set(nullptr);
     Service<RenderScene>::Set(nullptr);
@@ -106,6 +110,7 @@ void App::RegisterEngineComponents() {
     RegisterAudioComponents();
     RegisterAnimComponents();
     RegisterPhysicsComponents();
+    RegisterUIComponents();
 }
 
 bool App::Init() {
@@ -139,6 +144,9 @@ bool App::Init() {
     shaderGlobals_ = std::make_unique<ShaderGlobals>();
     screen_ = std::make_unique<ScreenState>();
     animations_ = std::make_unique<AnimationLibrary>(resources_.get());
+    ui_ =
+        std::make_unique<UIService>(UIService::DefaultFontsDirectory(resources_->contentRoot()),
+                                    UIService::DefaultAtlasDirectory(), resources_->contentRoot());
     Service<ResourceService>::Set(resources_.get());
     InstallRenderServices();  // the window keeps the screen size from the start
     physics_ = std::make_unique<PhysicsWorld>();
@@ -262,6 +270,8 @@ void App::RenderFrame() {
     quality.shadowDistance = qualitySettings_.shadowDistance;
     quality.antiAliasing = qualitySettings_.antiAliasing;
     renderer_->SetQuality(quality);
+    // The screens go over the world, the host's ad cards over the screens.
+    ui_->Draw(renderer_->overlay(), window_->drawableWidth(), window_->drawableHeight());
     adOverlay_.Draw(*host_, renderer_->overlay(), window_->drawableWidth(),
                     window_->drawableHeight());
     renderer_->Render(*world_, window_->drawableWidth(), window_->drawableHeight());
@@ -297,6 +307,8 @@ void App::Frame() {
     input_->BeginFrame();
     PollEvents();
     if (onInput) onInput(*this);
+    // Widgets take their touches before any Update reads them.
+    ui_->ProcessInput(*input_, Screen::width(), Screen::height());
     host_->Update(clock.unscaledDeltaTime);
 
     int steps = clock.TakeFixedSteps();
@@ -312,8 +324,10 @@ void App::Frame() {
     world_->FlushDestroyed();
     if (window_)
         RenderFrame();
-    else
+    else {
+        ui_->Layout(Screen::width(), Screen::height());
         overlay_->Draw(0, 0);
+    }
     ++frames_;
     if (afterFrame) afterFrame(*this);
     PaceFrame(frameStart);

@@ -22,6 +22,7 @@ class ResourceService;
 class DesktopHost;
 class InputService;
 class AudioService;
+class UIService;
 class Window;
 class Renderer;
 class DevOverlay;
@@ -76,6 +77,7 @@ public:
     PreferencesStore& prefs() { return *prefs_; }
     InputService& input() { return *input_; }
     AudioService& audio() { return *audio_; }
+    UIService& ui() { return *ui_; }
     // nullptr in headless runs.
     Window* window() { return window_.get(); }
     Renderer* renderer() { return renderer_.get(); }
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<ShaderGlobals> shaderGlobals_;
     std::unique_ptr<ScreenState> screen_;
     std::unique_ptr<AnimationLibrary> animations_;
+    std::unique_ptr<UIService> ui_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<InputService> input_;

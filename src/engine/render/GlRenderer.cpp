@@ -193,6 +193,12 @@ bool GlRenderer::Initialize(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
                           reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, shade)));
     emptyVao_ = newVao();
     glBindVertexArray(0);
 
@@ -580,13 +586,22 @@ void GlRenderer::DrawOverlay(const FrameData& frame) {
     const auto& quads = frame.overlay->quads();
     overlayVertices_.clear();
     for (const OverlayQuad& q : quads) {
-        uint32_t c = PackColor(q.color);
+        uint32_t c = PackColor(q.color), oc = PackColor(q.outlineColor);
+        float shade = q.shade == OverlayShade::DistanceField ? 1.0f : 0.0f;
         float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width,
               y1 = q.rect.y + q.rect.height;
         // uv v runs down the image; screen y runs up.
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, vTop = q.uv.y, vBottom = q.uv.y + q.uv.height;
-        OverlayVertex a{x0, y0, u0, vBottom, c}, b{x1, y0, u1, vBottom, c}, d{x1, y1, u1, vTop, c},
-            e{x0, y1, u0, vTop, c};
+        OverlayVertex a{x0, y0, u0, vBottom, c, oc, shade, q.outline, q.softness},
+            b{x1, y0, u1, vBottom, c, oc, shade, q.outline, q.softness},
+            d{x1, y1, u1, vTop, c, oc, shade, q.outline, q.softness},
+            e{x0, y1, u0, vTop, c, oc, shade, q.outline, q.softness};
+        if (q.hasCorners) {
+            a.x = q.corners[0].x, a.y = q.corners[0].y;
+            b.x = q.corners[1].x, b.y = q.corners[1].y;
+            d.x = q.corners[2].x, d.y = q.corners[2].y;
+            e.x = q.corners[3].x, e.y = q.corners[3].y;
+        }
         overlayVertices_.insert(overlayVertices_.end(), {a, b, d, a, d, e});
     }
     glBindVertexArray(overlayVao_);

@@ -75,6 +75,8 @@ private:
     struct OverlayVertex {
         float x, y, u, v;
         uint32_t color;
+        uint32_t outlineColor;
+        float shade, outline, softness;
     };
     std::vector<OverlayVertex> overlayVertices_;
 };

@@ -227,12 +227,18 @@ const char* GlShaderSources::OverlayVertex() {
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in vec3 aShade;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutlineColor;
+out vec3 vShade;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutlineColor = aOutlineColor;
+    vShade = aShade;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -242,9 +248,26 @@ const char* GlShaderSources::OverlayFragment() {
     return R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutlineColor;
+in vec3 vShade;  // distance field (1) or image (0), outline reach, extra softness
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 outColor;
-void main() { outColor = vColor * texture(uTexture, vUv); }
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    if (vShade.x < 0.5) {
+        outColor = vColor * texel;
+        return;
+    }
+    // Text: the edge sits at 0.5; smooth over about one screen pixel whatever the size,
+    // so letters stay crisp when big and do not shimmer when small.
+    float d = texel.a;
+    float w = max(fwidth(d) * 0.75, 0.001) + vShade.z;
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = 0.5 - vShade.y;
+    float body = smoothstep(edge - w, edge + w, d);
+    vec4 c = mix(vOutlineColor, vColor, fill);
+    outColor = vec4(c.rgb, c.a * body);
+}
 )";
 }
 

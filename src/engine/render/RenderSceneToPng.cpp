@@ -12,7 +12,8 @@
 namespace engine {
 
 OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames,
-                                 const std::string& file, const RenderQuality* quality) {
+                                 const std::string& file, const RenderQuality* quality,
+                                 const OverlayFiller& overlay) {
     OffscreenResult result;
     WindowOptions options;
     options.title = "offscreen";
@@ -51,6 +52,7 @@ OffscreenResult RenderSceneToPng(World& world, int width, int height, int frames
         world.RunInvokes();
         world.RunLateUpdate();
         world.FlushDestroyed();
+        if (overlay) overlay(renderer.overlay(), width, height);
         renderer.Render(world, width, height);
     }
     result.stats = renderer.stats();

@@ -8,12 +8,28 @@
 
 namespace engine {
 
+// How an overlay quad turns its texture into colour.
+enum class OverlayShade : uint8_t {
+    Image,          // texture times colour
+    DistanceField,  // the texture's alpha is a signed distance (0.5 on the edge): text
+};
+
 // One textured rectangle of the 2D overlay.
 struct OverlayQuad {
     Rect rect;  // pixels, (0, 0) at the lower left of the frame
     Rect uv;    // part of the texture, 0..1 with v = 0 at the top row of the image
     const Texture* texture = nullptr;  // nullptr: plain colour
     Color color{};
+    OverlayShade shade = OverlayShade::Image;
+    // Distance-field quads: the outline's colour and how far it reaches outside the
+    // edge (in distance units, 0..0.5), and extra edge blur (0 = crisp, for shadows).
+    Color outlineColor{};
+    float outline = 0;
+    float softness = 0;
+    // A turned quad: its corners in pixels (lower left, lower right, upper right, upper
+    // left of the picture) replace `rect`.
+    bool hasCorners = false;
+    Vec2 corners[4]{};
 };
 
 // The 2D pass drawn over the world each frame, in the order quads were added: the
@@ -28,6 +44,7 @@ public:
     static constexpr size_t kMaxTextLength = 255;
 
     void DrawQuad(Rect rect, Rect uvRect, const Texture* texture, Color color);
+    void DrawQuad(const OverlayQuad& quad) { quads_.push_back(quad); }
     // Debug text with its top-left corner at `topLeft` (pixels, y up), letters about
     // 6 x 7 pixels times `scale`; "\n" starts a new line. Text past kMaxTextLength
     // characters is cut. No heap use.
