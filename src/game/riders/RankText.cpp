@@ -1,22 +1,17 @@
 #include "game/riders/RankText.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "engine/render/DebugLabel.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UILabel.h"
 
 namespace game {
 
 void RankText::Awake() {
-    view = GetComponent<engine::DebugLabel>();
-    if (!view) view = gameObject()->AddComponent<engine::DebugLabel>();
+    label = GetComponent<engine::UILabel>();
     Apply();
 }
-
-void RankText::OnEnable() {
-    Apply();
-}
-
-void RankText::OnDisable() {}
 
 void RankText::RankString(int rank, std::string& out) {
     out.clear();
@@ -50,19 +45,26 @@ void RankText::SetShown(bool show) {
     Apply();
 }
 
-void RankText::SetAnchor(Vec3 unbent) {
-    anchor = unbent;
-    if (view) view->offset = anchor - transform().position();
+void RankText::Place(Vec3 bentWorld, const engine::Camera* camera) {
+    worldPosition = bentWorld;
+    const Vec3 screen = camera ? camera->WorldToScreenPoint(bentWorld) : Vec3(0, 0, -1);
+    const bool visible = camera && screen.z > camera->nearClipPlane;
+    if (visible && label) {
+        label->SetScreenPosition(Vec2(screen.x, screen.y));
+        const float s = std::clamp(referenceDepth / screen.z, 0.4f, 1.0f);
+        transform().SetLocalScale(Vec3(s, s, 1));
+    }
+    if (visible != onScreen_) {
+        onScreen_ = visible;
+        Apply();
+    }
 }
 
 void RankText::Apply() {
-    if (!view) return;
-    // The developer label stands in for the drawing: it bends its own point, so it is
-    // handed the unbent head point.
-    view->text = shown ? text : std::string();
-    view->color = color;
-    view->scale = fontSize / 10.0f;
-    view->offset = anchor - transform().position();
+    if (!label) return;
+    label->SetText(text);
+    label->SetColor(color);
+    label->SetAlpha(shown && onScreen_ ? color.a : 0.0f);
 }
 
 }  // namespace game

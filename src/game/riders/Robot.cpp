@@ -67,6 +67,12 @@ void Robot::ResetPerson(bool /*isRevive*/) {
     Person::ResetPerson(false);
     isMove = false;
     isStopMove = false;
+    // The body hangs from the rider's root so that its feet stand on the snow, upright
+    // again after any roll of the last race.
+    if (GameObject* body = personEntity.Get()) {
+        body->transform().SetLocalPosition(Vec3(0, Player::personEntityPosY, 0));
+        body->transform().SetLocalRotation(engine::QuatIdentity());
+    }
     isPlayStartRun = false;
     positionLerpX = basePositionLerpX;
     if (UI3DManager* labels = UI3DManager::InstanceOrNull()) labels->ShowRank(gameObject());

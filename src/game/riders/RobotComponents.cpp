@@ -30,7 +30,7 @@ void RegisterRobotComponents() {
     registry.Register<RankText>("RankText")
         .Field("text", &RankText::text)
         .Field("color", &RankText::color)
-        .Field("fontSize", &RankText::fontSize);
+        .Field("referenceDepth", &RankText::referenceDepth);
 }
 
 }  // namespace game

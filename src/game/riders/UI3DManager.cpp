@@ -23,20 +23,20 @@ bool IsEndless() {
     return levels && levels->isEndless;
 }
 
-// The camera the labels are bent for: the rider's own camera in the rider's-eye view,
-// otherwise the race camera.
-Transform* LabelCamera() {
+// The camera the labels are seen through: the rider's own camera in the rider's-eye
+// view, otherwise the race camera.
+const engine::Camera* LabelCamera() {
     const GameController* game = GameController::InstanceOrNull();
     if (game && game->isNewView) {
         const PlayerManager* players = PlayerManager::InstanceOrNull();
         const Player* player = players ? players->player.Get() : nullptr;
         if (GameObject* own = player ? player->GetPersonCamera() : nullptr)
-            if (own->activeInHierarchy()) return &own->transform();
+            if (own->activeInHierarchy())
+                if (const engine::Camera* c = own->GetComponent<engine::Camera>()) return c;
     }
     const MainCamera* cam = MainCamera::InstanceOrNull();
-    if (engine::Camera* c = cam ? cam->mCamera.Get() : nullptr) return &c->transform();
-    if (engine::Camera* c = engine::Camera::main()) return &c->transform();
-    return nullptr;
+    if (const engine::Camera* c = cam ? cam->mCamera.Get() : nullptr) return c;
+    return engine::Camera::main();
 }
 
 Color Mix(Color a, Color b, float t) {
@@ -76,7 +76,6 @@ void UI3DManager::ShowRank(GameObject* node) {
     RankText* text = label->GetComponent<RankText>();
     if (!text) text = label->AddComponent<RankText>();
     label->transform().SetParent(rankParent ? rankParent.Get() : &transform(), false);
-    label->transform().SetLocalScale(Vec3(kUnitScale, kUnitScale, kUnitScale));
     label->transform().SetLocalRotation(engine::QuatIdentity());
     rankDic.push_back({WeakRef<GameObject>(node), WeakRef<GameObject>(label), text});
     UpdateRankPos(node);
@@ -106,14 +105,16 @@ void UI3DManager::Place(RankEntry& e) {
     if (!node || !label) return;
     const Vec3 head = node->transform().position() + Vec3(0, kHeadHeight, 0);
     Vec3 p = head;
-    if (Transform* cam = LabelCamera()) {
+    const engine::Camera* cam = LabelCamera();
+    if (cam) {
+        // Into the camera's space, down by the world's bend there, and back.
+        const Transform& t = cam->transform();
         const SceneGlobalCurve* curve = SceneGlobalCurve::InstanceOrNull();
-        Vec3 local = cam->InverseTransformPoint(head);
+        Vec3 local = t.InverseTransformPoint(head);
         local = engine::WorldBend::Bend(local, curve ? curve->curvePara : 0.0f);
-        p = cam->TransformPoint(local);
+        p = t.TransformPoint(local);
     }
-    label->transform().SetPosition(p);
-    e.text->SetAnchor(head);
+    e.text->Place(p, cam);
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     const Player* player = players ? players->player.Get() : nullptr;
     const float d = p.z - (player ? player->transform().position().z : 0.0f);

@@ -26,7 +26,6 @@ public:
 
     // The label stands this far above the rider's origin.
     static constexpr float kHeadHeight = 1.85f;
-    static constexpr float kUnitScale = 7;
     static constexpr float kHideAhead = 50;
     static constexpr float kFadeStart = 30;
     static constexpr float kFadeLength = 20;

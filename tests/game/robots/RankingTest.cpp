@@ -166,14 +166,14 @@ TEST_F(RobotFixture, ALabelIsBentDownWithTheWorld) {
     curve->curvePara = 0.00175f;
     game::Robot* r = MakeRobot(Vec3(1, 0, 35));
     labels->UpdateRankPos(r->gameObject());
-    engine::GameObject* labelObject = labels->rankDic.back().label.Get();
-    ASSERT_NE(labelObject, nullptr);
-    const Vec3 p = labelObject->transform().position();
+    game::RankText* label = labels->GetRankText(r->gameObject());
+    ASSERT_NE(label, nullptr);
+    const Vec3 p = label->worldPosition;
     const float depth = 35 + 5;  // camera looks straight down the course
     EXPECT_NEAR(p.x, 1, 1e-3f);
     EXPECT_NEAR(p.z, 35, 1e-3f);
     EXPECT_NEAR(p.y, game::UI3DManager::kHeadHeight - depth * depth * 0.00175f, 1e-3f);
-    EXPECT_NEAR(labelObject->transform().localScale().x, game::UI3DManager::kUnitScale, 1e-5f);
+    EXPECT_TRUE(label->onScreen());
 }
 
 }  // namespace
