@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -155,7 +154,7 @@ void Robot::StartMove() {
     DelayedTurn();
     playStartRunTimer = 0;
     isPlayStartRun = true;
-    playStartRunTime = Random::Range(2.0f, 5.0f);
+    playStartRunTime = RobotManager::DiceRange(2.0f, 5.0f);
 }
 
 float Robot::DistanceToPlayer() {
@@ -190,16 +189,17 @@ bool Robot::IsWaiting() const {
 
 void Robot::DelayedTurn() {
     CancelInvoke(this, &Robot::DelayedTurnMethod);
-    Invoke(this, &Robot::DelayedTurnMethod, Random::Range(0.3f, 0.8f));
+    Invoke(this, &Robot::DelayedTurnMethod, RobotManager::DiceRange(0.3f, 0.8f));
 }
 
 void Robot::DelayedTurnMethod() {
-    targetPositionX += Random::Range(-0.5f, 0.5f);
+    targetPositionX += RobotManager::DiceRange(-0.5f, 0.5f);
     if (Player* player = CurrentPlayer()) {
         const float px = player->transform().position().x;
         // A standing player is not ridden into: the target goes 2 to 3 units past it.
         if (player->GetSpeed() < 0.15f && std::fabs(px - targetPositionX) < 2)
-            targetPositionX = px + (2 + Random::Range(0.0f, 1.0f)) * SignOf(px - targetPositionX);
+            targetPositionX =
+                px + (2 + RobotManager::DiceRange(0.0f, 1.0f)) * SignOf(px - targetPositionX);
     }
     targetPositionX = std::clamp(targetPositionX, -RangeX, RangeX);
     DelayedTurn();
@@ -209,12 +209,12 @@ void Robot::CheckPlayStartRun() {
     if (!isPlayStartRun || isFlip) return;
     playStartRunTimer += Time::deltaTime();
     if (playStartRunTimer < playStartRunTime) return;
-    if (Random::Value() < 0.5f) {
+    if (RobotManager::DiceValue() < 0.5f) {
         ChangeAnimatorState(PersonAnimatorState::StartRun1);
-        playStartRunTime = Random::Range(1.5f, 2.5f);
+        playStartRunTime = RobotManager::DiceRange(1.5f, 2.5f);
     } else {
         ChangeAnimatorState(PersonAnimatorState::StartRun0);
-        playStartRunTime = Random::Range(2.0f, 2.5f);
+        playStartRunTime = RobotManager::DiceRange(2.0f, 2.5f);
     }
     playStartRunTimer = 0;
 }
@@ -256,8 +256,8 @@ void Robot::OnStartFalling() {
         return;
     }
     // A steep ramp sometimes sends the robot into a full roll before it tucks.
-    if (transform().forward().y > 0.30769232f && Random::Value() < 0.5f && entity) {
-        const float side = Random::Value() < 0.5f ? 360.0f : -360.0f;
+    if (transform().forward().y > 0.30769232f && RobotManager::DiceValue() < 0.5f && entity) {
+        const float side = RobotManager::DiceValue() < 0.5f ? 360.0f : -360.0f;
         rotateTweener = Tween::LocalRotate(&entity->transform(), Vec3(side, 0, 0), 1.0f,
                                            engine::RotateMode::LocalAxisAdd)
                             .OnComplete(toFlipPose);
@@ -287,16 +287,16 @@ void Robot::Push(float sideForce, float forwForce) {
     if (!isMove || IsWaiting()) return;
     Person::Push(sideForce, forwForce);
     const float side = std::max(1.0f, std::fabs(sideForce)) * SignOf(sideForce);
-    targetPositionX =
-        std::clamp(targetPositionX + (side + Random::Value() - 0.5f) * 10, -RangeX, RangeX);
+    targetPositionX = std::clamp(targetPositionX + (side + RobotManager::DiceValue() - 0.5f) * 10,
+                                 -RangeX, RangeX);
     positionLerpX = 0.075f;
     KillPushTween();
     pushTweenList[0] = Tween::To(this, &positionLerpX, basePositionLerpX, 0.5f).From(0.075f);
     const float forward = std::clamp(std::fabs(forwForce), 1.0f, 1.7f) * SignOf(forwForce);
     const float from = forward * 0.25f + currSpeed;
     pushTweenList[1] = Tween::To(this, &currSpeed, MaxSpeed, 0.5f).From(from).OnComplete([this] {
-        targetPositionX =
-            std::clamp(targetPositionX + static_cast<float>(Random::Range(-3, 3)), -RangeX, RangeX);
+        targetPositionX = std::clamp(
+            targetPositionX + static_cast<float>(RobotManager::DiceRange(-3, 3)), -RangeX, RangeX);
     });
 }
 

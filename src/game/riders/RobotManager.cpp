@@ -133,6 +133,8 @@ void RobotManager::SpawnStartingBots() {
     if (const LevelManager* levels = LevelManager::InstanceOrNull())
         if (levels->isGuideLevel() || levels->isBonusLevel) return;
     isInitRobotSpeed = false;
+    // Each field throws its own dice, seeded from the game's once per race.
+    dice.seed(static_cast<uint32_t>(Random::Range(1, 0x7FFFFFFF)));
     for (int i = 0; i < startRobotCount; ++i) SpawnRobot(5.0f * static_cast<float>(i + 1));
     PreSpawnRobot();
 }
@@ -225,10 +227,14 @@ void RobotManager::ClearBehindRobotUpdate(float distance) {
             continue;
         }
         if (robot->transform().position().z + behind >= C) continue;
+        const bool companion = robot == endlessRobot.Get();
         DespawnRobot(robot);
         if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->RemoveRobot(robot, true);
         spawnRobotList.erase(spawnRobotList.begin() + i);
-        if (endless) SpawnNewEndlessRobot();
+        // The player's endless companion comes back ahead of it. A robot of a race field
+        // left behind when the run turned endless is not replaced: its replacement would
+        // stand behind the camera too, and be swapped again every frame.
+        if (endless && companion) SpawnNewEndlessRobot();
     }
 }
 
@@ -293,6 +299,25 @@ void RobotManager::SpawnNewEndlessRobot() {
         robot->MaxSpeed = 0.8f * (player ? player->MaxSpeed : 0.3f);
         endlessRobot.Reset(robot);
     }
+}
+
+// ---------------------------------------------------------------- dice
+
+float RobotManager::DiceRange(float min, float max) {
+    RobotManager* m = InstanceOrNull();
+    if (!m) return Random::Range(min, max);
+    return std::uniform_real_distribution<float>(min, max)(m->dice);
+}
+
+int RobotManager::DiceRange(int minInclusive, int maxExclusive) {
+    RobotManager* m = InstanceOrNull();
+    if (!m) return Random::Range(minInclusive, maxExclusive);
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m->dice);
+}
+
+float RobotManager::DiceValue() {
+    return DiceRange(0.0f, 1.0f);
 }
 
 // ---------------------------------------------------------------- outfits

@@ -1,4 +1,5 @@
 #pragma once
+#include <random>
 #include <vector>
 
 #include "game/economy/SkinType.h"
@@ -75,7 +76,15 @@ public:
     // A random piece of a kind for a robot to wear; -1 when the kind has none.
     static int RandomOutfitID(SkinType type);
 
+    // The robots' own dice (steering, spawn places, push-offs), seeded once from the
+    // game's: the field's many draws never shift the draws the course is built from,
+    // and a seeded run stays repeatable. Without a manager they fall back to the game's.
+    static float DiceRange(float min, float max);
+    static int DiceRange(int minInclusive, int maxExclusive);
+    static float DiceValue();
+
 private:
+    std::minstd_rand dice{1u};
     float CameraZ() const;
     float LevelLength() const;
     // Back to the pool, out of the list (the ranking is the caller's).
