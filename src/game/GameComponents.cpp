@@ -7,6 +7,7 @@
 #include "game/riders/BodyComponents.h"
 #include "game/riders/OutfitComponents.h"
 #include "game/riders/RiderComponents.h"
+#include "game/riders/RobotComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/screens/HudComponents.h"
 #include "game/screens/ScreenComponents.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
     RegisterEffectComponents();
     RegisterRiderComponents();
     RegisterBodyComponents();
+    RegisterRobotComponents();
     RegisterOutfitComponents();
     RegisterServiceComponents();
     RegisterScreenComponents();

@@ -1,5 +1,6 @@
 #include "game/GameMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "game/course/SceneThemeController.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/EnumJson.h"
+#include "game/riders/RobotManager.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 
@@ -53,16 +55,20 @@ void FillReport(const RaceRecord& race, nlohmann::json& report) {
         report["courseParts"] = course->roadEntityQueue.size();
         report["levelLength"] = race.seen ? race.levelLength : course->GetLevelLength();
     }
-    // The race: robots do not ride yet, so the player is alone and first.
+    // The race: the field is every rider in the ranking, robots and the player.
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     const Player* player = players ? players->player.Get() : nullptr;
     const LevelManager* levels = LevelManager::InstanceOrNull();
     const int falls = levels ? levels->totalFallDownCount : 0;
     const bool won = player && player->IsWin();
     report["outcome"] = won ? "finished" : (falls > 0 ? "fell" : "racing");
-    report["rank"] = 1;
-    report["rankNote"] = "no robot riders yet: the player rides alone";
-    report["field"] = player ? 1 : 0;
+    // Robots that fell far behind have left the world and the ranking; the field is
+    // still every rider that started, and robots still to be streamed in.
+    const RobotManager* robots = RobotManager::InstanceOrNull();
+    const int robotField =
+        robots && robots->spawnCount > 0 ? std::max(robots->RobotCount, robots->spawnCount) : 0;
+    report["field"] = (player ? 1 : 0) + robotField;
+    report["rank"] = player ? player->GetCurrRealRank() : 0;
     if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
         report["coins"] = currency->GetGameCoinCount();
     report["flips"] = levels ? levels->totalFlipCount : 0;

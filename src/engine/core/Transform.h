@@ -70,6 +70,11 @@ public:
     // compare it to skip work for things that did not move.
     unsigned version() const;
 
+    // A transform some system mirrors (the physics world's colliders and bodies): only
+    // writes to these, or to their parents, count in the world's transform write count.
+    void SetWatched(bool watched) { watched_ = watched; }
+    bool watched() const { return watched_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -86,6 +91,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     mutable unsigned version_ = 1;
+    bool watched_ = false;
 };
 
 }  // namespace engine

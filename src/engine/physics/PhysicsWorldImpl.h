@@ -136,6 +136,7 @@ struct PhysicsWorld::Impl {
         const World* world;
         uint64_t seen;
         int users;
+        std::array<uint64_t, 32> seenLayers;
     };
     std::vector<WorldStamp> worlds;
 
@@ -146,7 +147,9 @@ struct PhysicsWorld::Impl {
                 ++stamp.users;
                 return;
             }
-        worlds.push_back({w, ~uint64_t{0}, 1});  // unseen: the next query scans
+        WorldStamp stamp{w, ~uint64_t{0}, 1, {}};
+        stamp.seenLayers.fill(~uint64_t{0});  // unseen: the next query scans
+        worlds.push_back(stamp);
     }
     void Untrack(const GameObject* go) {
         const World* w = &go->world();
@@ -157,13 +160,24 @@ struct PhysicsWorld::Impl {
                 return;
             }
     }
-    bool AnyWorldMoved() const {
-        for (const auto& stamp : worlds)
-            if (stamp.world->transformWriteCount() != stamp.seen) return true;
+    // Whether anything on the layers of `layerMask` moved: a query sees only those.
+    bool AnyWorldMoved(int layerMask) const {
+        const uint32_t mask = static_cast<uint32_t>(layerMask);
+        for (const auto& stamp : worlds) {
+            if (stamp.world->transformWriteCount() == stamp.seen) continue;
+            for (int layer = 0; layer < 32; ++layer)
+                if ((mask >> layer) & 1u)
+                    if (stamp.world->transformWriteCount(layer) != stamp.seenLayers[layer])
+                        return true;
+        }
         return false;
     }
     void MarkWorldsSeen() {
-        for (auto& stamp : worlds) stamp.seen = stamp.world->transformWriteCount();
+        for (auto& stamp : worlds) {
+            stamp.seen = stamp.world->transformWriteCount();
+            for (int layer = 0; layer < 32; ++layer)
+                stamp.seenLayers[layer] = stamp.world->transformWriteCount(layer);
+        }
     }
 
     Impl() {
