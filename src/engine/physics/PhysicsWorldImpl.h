@@ -160,16 +160,15 @@ struct PhysicsWorld::Impl {
                 return;
             }
     }
-    // Whether anything on the layers of `layerMask` moved: a query sees only those.
-    bool AnyWorldMoved(int layerMask) const {
-        const uint32_t mask = static_cast<uint32_t>(layerMask);
-        for (const auto& stamp : worlds) {
-            if (stamp.world->transformWriteCount() == stamp.seen) continue;
-            for (int layer = 0; layer < 32; ++layer)
-                if ((mask >> layer) & 1u)
-                    if (stamp.world->transformWriteCount(layer) != stamp.seenLayers[layer])
-                        return true;
-        }
+    // Whether any watched transform moved, whatever layers the query tests. A write is
+    // counted on the writer's own layer, and the walk to its children stops at a child
+    // already dirty, so colliders moved with a parent on another layer could go uncounted
+    // on theirs: with a per-layer test the race's ground rays stopped finding the ramps
+    // (riders never left the snow). Correct first; a cheaper test must count by the layers
+    // a write actually moves.
+    bool AnyWorldMoved(int /*layerMask*/) const {
+        for (const auto& stamp : worlds)
+            if (stamp.world->transformWriteCount() != stamp.seen) return true;
         return false;
     }
     void MarkWorldsSeen() {
