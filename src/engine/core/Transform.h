@@ -20,6 +20,8 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for `count` children, so attaching them later asks nothing of the heap.
+    void ReserveChildren(int count) { children_.reserve(count > 0 ? size_t(count) : 0); }
     Transform* GetChild(int index) const;
     // Direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
