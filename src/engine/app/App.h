@@ -91,6 +91,10 @@ public:
     ScreenState& screen() { return *screen_; }
     AnimationLibrary& animations() { return *animations_; }
     int framesRun() const { return frames_; }
+    // With a window, whether frames draw the world (on by default). A capture that only
+    // needs the picture of one moment steps the frames before it without drawing them.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
 
     // Called after every frame (autoplay bots, scripted checks).
     std::function<void(App&)> afterFrame;
@@ -151,6 +155,7 @@ private:
     bool sdlStarted_ = false;
     bool hasFocus_ = true;
     bool quit_ = false;
+    bool drawing_ = true;
     int exitCode_ = 0;
     int frames_ = 0;
     std::chrono::steady_clock::time_point started_;
