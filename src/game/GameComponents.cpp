@@ -8,6 +8,7 @@
 #include "game/riders/BodyComponents.h"
 #include "game/riders/OutfitComponents.h"
 #include "game/riders/RiderComponents.h"
+#include "game/riders/RobotComponents.h"
 #include "game/run/RunComponents.h"
 #include "game/screens/HudComponents.h"
 #include "game/screens/ResultComponents.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
     RegisterEffectComponents();
     RegisterRiderComponents();
     RegisterBodyComponents();
+    RegisterRobotComponents();
     RegisterOutfitComponents();
     RegisterServiceComponents();
     RegisterScreenComponents();

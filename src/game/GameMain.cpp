@@ -13,6 +13,7 @@
 #include "game/course/SceneThemeController.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/EnumJson.h"
+#include "game/riders/RobotManager.h"
 #include "game/run/LevelManager.h"
 #include "game/run/PlayerManager.h"
 #include "game/screens/UIManager.h"
@@ -24,6 +25,15 @@ namespace {
 // The race, noted every frame until it ends: a finish moves the saved level on, and the
 // screens after it may restart the level before the report is written, so the report
 // tells the race as it was run, not the fresh start that follows it.
+// Every rider that started: robots that fell far behind have left the world and the
+// ranking, and robots still to be streamed in count too.
+int FieldSize(const Player* player) {
+    const RobotManager* robots = RobotManager::InstanceOrNull();
+    const int robotField =
+        robots && robots->spawnCount > 0 ? std::max(robots->RobotCount, robots->spawnCount) : 0;
+    return (player ? 1 : 0) + robotField;
+}
+
 struct RaceRecord {
     bool seen = false;
     bool finished = false;
@@ -34,6 +44,8 @@ struct RaceRecord {
     int coins = 0;
     int falls = 0;
     int flips = 0;
+    int rank = 0;
+    int field = 0;
 
     void Note() {
         const PlayerManager* players = PlayerManager::InstanceOrNull();
@@ -47,6 +59,8 @@ struct RaceRecord {
             if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
                 coins = static_cast<int>(std::ceil(currency->GetGameCoinCount()));
             flips = levels->totalFlipCount;
+            rank = player->GetCurrRealRank();
+            field = FieldSize(player);
             return;
         }
         if (!player->GetIsDead()) {
@@ -59,6 +73,8 @@ struct RaceRecord {
         distance = player->transform().position().z;
         falls = std::max(falls, levels->totalFallDownCount);
         flips = std::max(flips, levels->totalFlipCount);
+        rank = player->GetCurrRealRank();
+        field = FieldSize(player);
         if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())
             coins = static_cast<int>(std::ceil(currency->GetGameCoinCount()));
     }
@@ -79,16 +95,15 @@ void FillReport(const RaceRecord& race, nlohmann::json& report) {
         report["courseParts"] = course->roadEntityQueue.size();
         report["levelLength"] = race.seen ? race.levelLength : course->GetLevelLength();
     }
-    // The race: robots do not ride yet, so the player is alone and first.
+    // The race: the field is every rider in the ranking, robots and the player.
     const PlayerManager* players = PlayerManager::InstanceOrNull();
     const Player* player = players ? players->player.Get() : nullptr;
     const LevelManager* levels = LevelManager::InstanceOrNull();
     const int falls = race.seen ? race.falls : (levels ? levels->totalFallDownCount : 0);
     const bool won = race.finished || (player && player->IsWin());
     report["outcome"] = won ? "finished" : (falls > 0 ? "fell" : "racing");
-    report["rank"] = 1;
-    report["rankNote"] = "no robot riders yet: the player rides alone";
-    report["field"] = player ? 1 : 0;
+    report["field"] = race.seen ? race.field : FieldSize(player);
+    report["rank"] = race.seen ? race.rank : (player ? player->GetCurrRealRank() : 0);
     if (race.seen)
         report["coins"] = race.coins;
     else if (const CurrencyManager* currency = CurrencyManager::InstanceOrNull())

@@ -10,6 +10,7 @@
 #include "Generator.h"
 #include "JsonText.h"
 #include "OutfitGen.h"
+#include "RobotTemplate.h"
 #include "engine/core/Math.h"
 
 namespace ridergen {
@@ -96,6 +97,7 @@ public:
         Put(out, std::string(kPersonFolder) + "person.json", MakePerson());
         Put(out, "other/Point.json", MakePoint());
         Put(out, "other/Crown.json", MakeCrown());
+        Put(out, "2.Person Resources/Robot/Robot.json", MakeRobotTemplate());
         return out;
     }
 
@@ -763,7 +765,8 @@ Output Generate(const fs::path& descriptionDir) {
 }
 
 std::vector<std::string> OwnedFolders() {
-    return {"resources/2.Person Resources/1.person", "resources/2.Person Resources/2.cloth"};
+    return {"resources/2.Person Resources/1.person", "resources/2.Person Resources/2.cloth",
+            "resources/2.Person Resources/Robot"};
 }
 
 int WriteOutput(const Output& output, const fs::path& contentRoot) {

@@ -129,11 +129,13 @@ const AnimatorController* Animator::runtimeController() const {
 
 void Animator::ResetRuntime() {
     params_.clear();
-    layers_.clear();
     events_.Clear();
     for (IKGoal& g : ik_) g.positionWeight = g.rotationWeight = 0;
     hasIKPass_ = false;
-    if (!controller_) return;
+    if (!controller_) {
+        layers_.clear();
+        return;
+    }
     for (const AnimatorParameter& p : controller_->parameters()) {
         ParamValue v;
         v.f = p.defaultFloat;
@@ -141,17 +143,29 @@ void Animator::ResetRuntime() {
         v.b = p.defaultBool;
         params_.push_back(v);
     }
+    // The layers' pose buffers are kept: an animator switched off and on again (a rider
+    // parked far ahead) resets without allocating.
     size_t bones = controller_->boneMap().boneCount();
-    for (const AnimatorLayer& l : controller_->layers()) {
-        LayerRuntime r;
+    const auto& defs = controller_->layers();
+    layers_.resize(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const AnimatorLayer& l = defs[i];
+        LayerRuntime& r = layers_[i];
+        Pose snapshot = std::move(r.snapshot);
+        Pose lastOutput = std::move(r.lastOutput);
+        r = LayerRuntime{};
+        r.snapshot = std::move(snapshot);
+        r.lastOutput = std::move(lastOutput);
         r.current.state = l.defaultState;
         r.weight = l.defaultWeight;
         if (binding_.bound()) {
             r.snapshot.assign(bones, {});
             r.lastOutput.assign(bones, {});
+        } else {
+            r.snapshot.clear();
+            r.lastOutput.clear();
         }
         hasIKPass_ = hasIKPass_ || l.ikPass;
-        layers_.push_back(std::move(r));
     }
 }
 

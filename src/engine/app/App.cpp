@@ -398,7 +398,7 @@ void App::Frame() {
     tweens_->Update(clock.deltaTime, clock.unscaledDeltaTime);
     world_->RunLateUpdate();
     world_->FlushDestroyed();
-    if (window_)
+    if (window_ && drawing_)
         RenderFrame();
     else {
         ui_->Layout(Screen::width(), Screen::height());

@@ -103,6 +103,10 @@ public:
     const FrameTimes& frameTimes() const { return frameTimes_; }
     // From the process's start to the first frame shown in the window (-1 until then).
     double firstFrameMilliseconds() const { return firstFrameMs_; }
+    // With a window, whether frames draw the world (on by default). A capture that only
+    // needs the picture of one moment steps the frames before it without drawing them.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
 
     // Called after every frame (autoplay bots, scripted checks).
     std::function<void(App&)> afterFrame;
@@ -165,6 +169,7 @@ private:
     bool sdlStarted_ = false;
     bool hasFocus_ = true;
     bool quit_ = false;
+    bool drawing_ = true;
     int exitCode_ = 0;
     int frames_ = 0;
     std::chrono::steady_clock::time_point started_;

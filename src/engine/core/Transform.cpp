@@ -119,7 +119,11 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 void Transform::MarkDirty() {
-    if (owner_ && owner_->world_) ++owner_->world_->transformWrites_;
+    // A parent's write reaches its watched children through the walk below.
+    if (watched_ && owner_ && owner_->world_) {
+        ++owner_->world_->transformWrites_;
+        ++owner_->world_->layerWrites_[owner_->layer() & 31];
+    }
     if (dirty_) {
         // Children may already be clean after a read of their own; walk anyway only
         // if this is the first mark since the last read.

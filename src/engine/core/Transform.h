@@ -20,6 +20,8 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for `count` children, so attaching them later asks nothing of the heap.
+    void ReserveChildren(int count) { children_.reserve(count > 0 ? size_t(count) : 0); }
     Transform* GetChild(int index) const;
     // Direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
@@ -70,6 +72,11 @@ public:
     // compare it to skip work for things that did not move.
     unsigned version() const;
 
+    // A transform some system mirrors (the physics world's colliders and bodies): only
+    // writes to these, or to their parents, count in the world's transform write count.
+    void SetWatched(bool watched) { watched_ = watched; }
+    bool watched() const { return watched_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -86,6 +93,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     mutable unsigned version_ = 1;
+    bool watched_ = false;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,9 +28,12 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
-    // Counts writes to the transforms of this world's objects, so a system that mirrors
-    // them (the physics world) can tell at once that nothing moved.
+    // Counts writes to the watched transforms of this world's objects (Transform::
+    // SetWatched), so a system that mirrors them (the physics world) can tell at once
+    // that nothing it mirrors moved.
     uint64_t transformWriteCount() const { return transformWrites_; }
+    // The same, only for watched transforms whose object is on `layer` (0..31).
+    uint64_t transformWriteCount(int layer) const { return layerWrites_[layer & 31]; }
 
     // A new object whose lifecycle has not started: fill it, then Birth() its root.
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -187,6 +191,7 @@ private:
     SceneLoader sceneLoader_;
     std::string activeScene_;
     uint64_t transformWrites_ = 0;
+    std::array<uint64_t, 32> layerWrites_{};
 };
 
 // The world in force, for the static facades; set by whoever runs the frame.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
@@ -18,8 +19,9 @@ class CharacterJoint;
 //     physics.Step(fixedDelta);      // syncs moved transforms, simulates, writes poses back
 //     physics.DispatchContacts();    // OnTriggerEnter / OnCollisionEnter of new contacts
 // Queries may be made at any time; with autoSyncTransforms (the default) they first
-// sync every transform moved since the last sync, so they see this frame's motion
-// (when nothing moved that costs nothing). A layer changed on its own reaches queries
+// sync every transform moved since the last sync when anything on the layers they test
+// moved, so they see this frame's motion (when nothing they can see moved that costs
+// nothing). A layer changed on its own reaches queries
 // at the next step or SyncTransforms().
 //
 // Layers are the game object's layer (0..31); a layer mask has bit n for layer n. The
@@ -85,6 +87,24 @@ public:
     int OverlapSphere(Vec3 center, float radius, Collider** results, int capacity, int layerMask,
                       bool hitTriggers = true);
 
+    // One query as it was asked, for replaying it later.
+    struct QueryRecord {
+        enum class Kind : uint8_t { Ray, RayAll, Box, Sphere };
+        Kind kind = Kind::Ray;
+        Vec3 origin{0, 0, 0};  // ray origin, box or sphere centre
+        Vec3 vector{0, 0, 0};  // ray direction or box half-extents
+        Quat orientation{1, 0, 0, 0};
+        float size = 0;  // ray length or sphere radius
+        int layerMask = 0;
+        int capacity = 0;  // RaycastAll / overlap results asked for (0: a check)
+        bool hitTriggers = false;
+    };
+    // While set, every query is appended to `log` (benchmarks replay them to time the
+    // queries alone). Reserve it: appending allocates only past its capacity.
+    void SetQueryLog(std::vector<QueryRecord>* log) { queryLog_ = log; }
+    // Asks a recorded query again (results are thrown away).
+    void Replay(const QueryRecord& q);
+
     // What is in the simulation now (for tests and the developer overlay).
     int colliderCount() const;
     int bodyCount() const;
@@ -132,9 +152,14 @@ private:
     void CollectContacts();
     void ForgetContacts(const Collider* c);
     void RefilterAll();
-    void SyncForQuery();
+    void SyncForQuery(int layerMask);
+
+    void Record(const QueryRecord& q) {
+        if (queryLog_) queryLog_->push_back(q);
+    }
 
     std::unique_ptr<Impl> impl_;
+    std::vector<QueryRecord>* queryLog_ = nullptr;
 };
 
 }  // namespace engine

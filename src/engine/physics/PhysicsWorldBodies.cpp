@@ -33,6 +33,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->world_) return;
     rb->world_ = this;
     rb->pending_ = true;
+    rb->transform().SetWatched(true);
     impl_->pendingBodies.push_back(rb);
 }
 
@@ -51,9 +52,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         RepostMembers(rb, true);
         if (rb->listIndex_ >= 0) s.Untrack(rb->gameObject());
         SwapRemove(s.bodies, rb, &Rigidbody::listIndex_);
-        rb->body_.reset();
+        // The Bullet body (and its empty shape) wait for the component's return: a rider
+        // far ahead switches its skeleton off and on again many times a race.
         rb->compound_.reset();
-        rb->emptyShape_.reset();
+        if (rb->body_)
+            rb->body_->setCollisionShape(rb->emptyShape_ ? rb->emptyShape_.get() : nullptr);
+        rb->parked_ = true;
     }
     rb->world_ = nullptr;
     rb->sleepRequested_ = false;
@@ -214,6 +218,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
             inertia = btVector3(1, 1, 1) * (0.1f * mass);  // no shape to go by
     }
     bool fresh = !rb->body_;
+    // A parked body returns as if new: no speed, no forces left from before.
+    const bool returning = fresh || rb->parked_;
+    rb->parked_ = false;
     if (fresh) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         rb->body_ = std::make_unique<btRigidBody>(info);
@@ -231,13 +238,15 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     b->setInterpolationWorldTransform(pose);
     b->updateInertiaTensor();
     ApplyBodySettings(rb);
-    if (fresh) {
+    if (returning) {
+        b->clearForces();
         b->setLinearVelocity(ToBt(rb->startVelocity_));
         b->setAngularVelocity(ToBt(rb->startAngularVelocity_));
         rb->startVelocity_ = rb->startAngularVelocity_ = Vec3(0.0f);
     }
     s.world.addRigidBody(b, static_cast<int>(group), -1);
-    if (fresh && rb->sleepRequested_ && !rb->isKinematic_) b->setActivationState(ISLAND_SLEEPING);
+    if (returning && rb->sleepRequested_ && !rb->isKinematic_)
+        b->setActivationState(ISLAND_SLEEPING);
     rb->sleepRequested_ = false;
     rb->inSimulation_ = true;
     rb->syncedVersion_ = t.version();

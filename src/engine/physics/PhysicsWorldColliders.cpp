@@ -11,6 +11,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
     c->pending_ = true;
+    c->transform().SetWatched(true);
     impl_->pendingColliders.push_back(c);
 }
 

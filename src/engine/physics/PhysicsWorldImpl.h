@@ -136,6 +136,7 @@ struct PhysicsWorld::Impl {
         const World* world;
         uint64_t seen;
         int users;
+        std::array<uint64_t, 32> seenLayers;
     };
     std::vector<WorldStamp> worlds;
 
@@ -146,7 +147,9 @@ struct PhysicsWorld::Impl {
                 ++stamp.users;
                 return;
             }
-        worlds.push_back({w, ~uint64_t{0}, 1});  // unseen: the next query scans
+        WorldStamp stamp{w, ~uint64_t{0}, 1, {}};
+        stamp.seenLayers.fill(~uint64_t{0});  // unseen: the next query scans
+        worlds.push_back(stamp);
     }
     void Untrack(const GameObject* go) {
         const World* w = &go->world();
@@ -157,13 +160,23 @@ struct PhysicsWorld::Impl {
                 return;
             }
     }
-    bool AnyWorldMoved() const {
+    // Whether any watched transform moved, whatever layers the query tests. A write is
+    // counted on the writer's own layer, and the walk to its children stops at a child
+    // already dirty, so colliders moved with a parent on another layer could go uncounted
+    // on theirs: with a per-layer test the race's ground rays stopped finding the ramps
+    // (riders never left the snow). Correct first; a cheaper test must count by the layers
+    // a write actually moves.
+    bool AnyWorldMoved(int /*layerMask*/) const {
         for (const auto& stamp : worlds)
             if (stamp.world->transformWriteCount() != stamp.seen) return true;
         return false;
     }
     void MarkWorldsSeen() {
-        for (auto& stamp : worlds) stamp.seen = stamp.world->transformWriteCount();
+        for (auto& stamp : worlds) {
+            stamp.seen = stamp.world->transformWriteCount();
+            for (int layer = 0; layer < 32; ++layer)
+                stamp.seenLayers[layer] = stamp.world->transformWriteCount(layer);
+        }
     }
 
     Impl() {

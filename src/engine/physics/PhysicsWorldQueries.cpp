@@ -140,11 +140,13 @@ struct Overlap final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::SyncForQuery() {
+void PhysicsWorld::SyncForQuery(int layerMask) {
     Impl& s = *impl_;
     if (!s.autoSync) return;
+    // Moves on layers the query does not see can wait for a query that does (or the
+    // next step): riders moving their own bodies between their ground rays cost nothing.
     bool quiet = s.pendingBodies.empty() && s.pendingColliders.empty() && s.dirtyBodies.empty() &&
-                 !s.matrixChanged && !s.AnyWorldMoved();
+                 !s.matrixChanged && !s.AnyWorldMoved(layerMask);
     if (!quiet) SyncTransforms();
 }
 
@@ -169,11 +171,14 @@ bool PrepareRay(const char* what, Vec3 origin, Vec3 direction, float maxDistance
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                            RaycastHit& hit, bool hitTriggers) {
+    if (queryLog_)
+        Record({QueryRecord::Kind::Ray, origin, direction, QuatIdentity(), maxDistance, layerMask,
+                0, hitTriggers});
     hit = RaycastHit{};
     Vec3 unit;
     float length;
     if (!PrepareRay("Raycast", origin, direction, maxDistance, unit, length)) return false;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     ClosestRay cb(static_cast<uint32_t>(layerMask), hitTriggers);
     impl_->world.rayTest(ToBt(origin), ToBt(origin + unit * length), cb);
     if (!cb.collider) return false;
@@ -189,11 +194,14 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                              RaycastHit* results, int capacity, bool hitTriggers) {
+    if (queryLog_)
+        Record({QueryRecord::Kind::RayAll, origin, direction, QuatIdentity(), maxDistance,
+                layerMask, capacity, hitTriggers});
     if (!results || capacity <= 0) return 0;
     Vec3 unit;
     float length;
     if (!PrepareRay("RaycastAll", origin, direction, maxDistance, unit, length)) return 0;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     AllRays cb(static_cast<uint32_t>(layerMask), hitTriggers, results, capacity, origin, unit,
                length);
     impl_->world.rayTest(ToBt(origin), ToBt(origin + unit * length), cb);
@@ -231,9 +239,12 @@ bool PhysicsWorld::CheckBox(Vec3 center, Vec3 halfExtents, Quat orientation, int
 
 int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, Collider** results,
                              int capacity, int layerMask, bool hitTriggers) {
+    if (queryLog_)
+        Record({QueryRecord::Kind::Box, center, halfExtents, orientation, 0, layerMask,
+                results ? capacity : 0, hitTriggers});
     if (!BoxOk(results ? "OverlapBox" : "CheckBox", center, halfExtents, orientation)) return 0;
     if (results && capacity <= 0) return 0;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     Vec3 half = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
@@ -247,16 +258,55 @@ bool PhysicsWorld::CheckSphere(Vec3 center, float radius, int layerMask, bool hi
 
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, Collider** results, int capacity,
                                 int layerMask, bool hitTriggers) {
+    if (queryLog_)
+        Record({QueryRecord::Kind::Sphere, center, Vec3(0), QuatIdentity(), radius, layerMask,
+                results ? capacity : 0, hitTriggers});
     if (!IsFinite(center) || !std::isfinite(radius)) {
         Debug::LogError(results ? "Physics.OverlapSphere: the sphere must be finite"
                                 : "Physics.CheckSphere: the sphere must be finite");
         return 0;
     }
     if (results && capacity <= 0) return 0;
-    SyncForQuery();
+    SyncForQuery(layerMask);
     btSphereShape sphere(std::max(std::abs(radius), 1e-4f));
     return RunOverlap(impl_->world, sphere, ToBt(center, QuatIdentity()), layerMask, hitTriggers,
                       results, capacity);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void PhysicsWorld::Replay(const QueryRecord& q) {
+    std::vector<QueryRecord>* log = queryLog_;
+    queryLog_ = nullptr;
+    constexpr int kMaxResults = 64;
+    switch (q.kind) {
+        case QueryRecord::Kind::Ray: {
+            RaycastHit hit;
+            Raycast(q.origin, q.vector, q.size, q.layerMask, hit, q.hitTriggers);
+            break;
+        }
+        case QueryRecord::Kind::RayAll: {
+            RaycastHit hits[kMaxResults];
+            RaycastAll(q.origin, q.vector, q.size, q.layerMask, hits,
+                       std::min(q.capacity, kMaxResults), q.hitTriggers);
+            break;
+        }
+        case QueryRecord::Kind::Box: {
+            Collider* found[kMaxResults];
+            OverlapBox(q.origin, q.vector, q.orientation, q.capacity > 0 ? found : nullptr,
+                       std::min(q.capacity, kMaxResults), q.layerMask, q.hitTriggers);
+            break;
+        }
+        case QueryRecord::Kind::Sphere: {
+            Collider* found[kMaxResults];
+            OverlapSphere(q.origin, q.size, q.capacity > 0 ? found : nullptr,
+                          std::min(q.capacity, kMaxResults), q.layerMask, q.hitTriggers);
+            break;
+        }
+    }
+    queryLog_ = log;
 }
 
 }  // namespace engine

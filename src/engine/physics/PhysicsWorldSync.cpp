@@ -94,6 +94,10 @@ void PhysicsWorld::SyncMoved() {
             MarkBodyDirty(rb);
             continue;
         }
+        // A kinematic body without a shape (a ragdoll bone while the animation drives
+        // it) touches nothing: following every bone would only churn the broadphase.
+        // It takes its pose again when it gets a shape or turns dynamic (a rebuild).
+        if (rb->isKinematic_ && rb->body_->getCollisionShape() == rb->emptyShape_.get()) continue;
         Quat rotation = t.rotation();
         btTransform pose = ToBt(t.position() + rotation * rb->centerOfMass_, rotation);
         btRigidBody* b = rb->body_.get();

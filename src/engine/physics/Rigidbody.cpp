@@ -85,7 +85,7 @@ void Rigidbody::SetConstraints(int constraints) {
 }
 
 Vec3 Rigidbody::velocity() const {
-    if (world_ && body_) return ToVec3(body_->getLinearVelocity());
+    if (world_ && body_ && !parked_) return ToVec3(body_->getLinearVelocity());
     return startVelocity_;
 }
 
@@ -99,7 +99,7 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    if (world_ && body_) return ToVec3(body_->getAngularVelocity());
+    if (world_ && body_ && !parked_) return ToVec3(body_->getAngularVelocity());
     return startAngularVelocity_;
 }
 

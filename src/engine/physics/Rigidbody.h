@@ -109,6 +109,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     bool pending_ = false;         // waiting for the next sync to enter the simulation
     bool structureDirty_ = false;  // its set of collider shapes changed
+    bool parked_ = false;          // left the world; body_ kept for its return
     bool inSimulation_ = false;    // body_ is in the Bullet world
     bool sleepRequested_ = false;  // Sleep() before the body existed
     int listIndex_ = -1;

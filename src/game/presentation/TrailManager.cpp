@@ -90,18 +90,30 @@ void TrailManager::ClearTrailPoints(GameObject* trail) {
 
 // ---------------------------------------------------------------- trails
 
-void TrailManager::ShowTrail(PersonEntity* body) {
-    if (!isShowTrail || !body) return;
-    Pool* pool = Pool::InstanceOrNull();
-    if (!pool) return;
-    const QualityManager* quality = QualityManager::InstanceOrNull();
-    const bool good = !quality || quality->IsShowGoodTrail();
+TrailManager::TrailDic::iterator TrailManager::Register(PersonEntity* body) {
     auto found = currTrailDic.find(body);
     if (found == currTrailDic.end()) {
         found = currTrailDic.emplace(body, std::vector<WeakRef<GameObject>>{}).first;
         found->second.reserve(4);
         currPersonEntity.emplace_back(body);
     }
+    return found;
+}
+
+void TrailManager::WarmBody(PersonEntity* body) {
+    if (!isShowTrail || !body) return;
+    Register(body);
+    for (const WeakRef<Transform>& root : body->trailRoot)
+        if (Transform* at = root.Get()) at->ReserveChildren(at->childCount() + 2);
+}
+
+void TrailManager::ShowTrail(PersonEntity* body) {
+    if (!isShowTrail || !body) return;
+    Pool* pool = Pool::InstanceOrNull();
+    if (!pool) return;
+    const QualityManager* quality = QualityManager::InstanceOrNull();
+    const bool good = !quality || quality->IsShowGoodTrail();
+    auto found = Register(body);
     for (const WeakRef<Transform>& root : body->trailRoot) {
         Transform* at = root.Get();
         if (!at) continue;

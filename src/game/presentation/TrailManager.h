@@ -30,7 +30,8 @@ public:
     std::vector<WeakRef<GameObject>> despawnTrail;        // left behind, waiting to fall behind
     std::vector<WeakRef<PersonEntity>> currPersonEntity;  // bodies that have had trails
     // The trails now attached to each body (keyed by the body; bodies stay registered).
-    std::unordered_map<const PersonEntity*, std::vector<WeakRef<GameObject>>> currTrailDic;
+    using TrailDic = std::unordered_map<const PersonEntity*, std::vector<WeakRef<GameObject>>>;
+    TrailDic currTrailDic;
     std::vector<WeakRef<GameObject>> currNormalSmoke;
     std::vector<WeakRef<engine::ParticleSystem>> currNormalSmokePS;
     float normalSmokeScale = 0;  // the puff template's own scale, from the first puff
@@ -55,6 +56,10 @@ public:
     void Start() override;
     void Update() override;
 
+    // Makes room for the body's trails before its race: its entry here and a child's
+    // place on each trail root, so its first trail mid-race allocates nothing (a field
+    // of robots meets its first fast snow long after the warm-up).
+    void WarmBody(PersonEntity* body);
     // A fresh trail on each trail root of the body.
     void ShowTrail(PersonEntity* body);
     // The body's trails stay in the world where they are and keep fading.
@@ -78,6 +83,8 @@ public:
     const std::vector<WeakRef<GameObject>>& TrailsOf(const PersonEntity* body) const;
 
 private:
+    // The body's entry, made on first sight.
+    TrailDic::iterator Register(PersonEntity* body);
     void MakeSpeedSmoke();
     // The puffs' particle systems, gathered into currNormalSmokePS.
     void GatherSmokeSystems(GameObject* puff);

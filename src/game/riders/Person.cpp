@@ -84,6 +84,8 @@ void Person::Init() {
             }
         }
     }
+    if (TrailManager* trails = TrailManager::InstanceOrNull())
+        trails->WarmBody(personEntityStr.Get());
     ResetPerson(false);
 }
 

@@ -24,6 +24,7 @@
 #include "game/riders/PersonEntitySkin.h"
 #include "game/riders/Point.h"
 #include "game/riders/RankManager.h"
+#include "game/riders/RobotManager.h"
 #include "game/run/GameController.h"
 #include "game/run/GuideManager.h"
 #include "game/run/InputReceiver.h"
@@ -243,7 +244,7 @@ void Player::OnPointerMove(engine::Vec2 offset) {
 }
 
 void Player::StartMove() {
-    // Robots start with the player once they exist.
+    if (RobotManager* robots = RobotManager::InstanceOrNull()) robots->StartMove();
     Person::StartMove();
 }
 

@@ -7,6 +7,9 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/TrailManager.h"
+#include "game/riders/Player.h"
+#include "game/riders/RankManager.h"
+#include "game/riders/RobotManager.h"
 #include "game/run/InputReceiver.h"
 #include "game/run/PlayerManager.h"
 #include "game/services/Platform.h"
@@ -65,10 +68,14 @@ void GameController::RestartGameMethod() {
 }
 
 void GameController::ResetPerson() {
-    // The ranking and the robots reset here too, by the managers that own them.
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->ResetRank();
     if (Player* player = CurrentPlayer()) {
         player->ReStart();
         player->isResetPlayer = false;
+    }
+    if (RobotManager* robots = RobotManager::InstanceOrNull()) {
+        robots->DespawnAll();
+        robots->ReStartGame();
     }
 }
 

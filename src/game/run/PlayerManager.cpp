@@ -8,6 +8,7 @@
 #include "game/foundation/ConstantVar.h"
 #include "game/foundation/Pool.h"
 #include "game/presentation/MainCamera.h"
+#include "game/riders/RankManager.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelManager.h"
 #include "game/screens/UIManager.h"
@@ -72,7 +73,8 @@ Player* PlayerManager::SpawnPlayer() {
 }
 
 void PlayerManager::StartGame() {
-    SpawnPlayer();
+    Player* p = SpawnPlayer();
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->AddPlayer(p);
 }
 
 void PlayerManager::Restart() {
@@ -87,7 +89,7 @@ void PlayerManager::RefreshPlayer() {
     }
     player = {};
     SpawnPlayer();
-    // The ranking puts the new rider in the old one's place here once it exists.
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->ChangePlayer(player.Get());
 }
 
 void PlayerManager::PlayerCompleted(bool isFirst) {
@@ -168,6 +170,7 @@ void PlayerManager::PlaceRevived(float z) {
     p->transform().SetPosition(Vec3(0, 0, z));
     p->SetIsGetKey(key);
     p->Revive();
+    if (RankManager* ranks = RankManager::InstanceOrNull()) ranks->ChangePlayer(p);
 }
 
 void PlayerManager::Revive() {

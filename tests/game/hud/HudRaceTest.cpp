@@ -71,13 +71,16 @@ TEST(HudRace, TheHudFollowsTheRaceFromTheFirstPress) {
 
     const float length = game::SceneGenerateManager::Instance()->GetLevelLength();
     bool sawBars = false, sawFade = false;
+    auto watchBars = [&] {
+        if (race.hud->isStartFlipProgress) sawBars = true;
+        if (sawBars && !race.hud->isStartFlipProgress && race.hud->flipSlider01.alpha < 1)
+            sawFade = true;
+    };
     for (float z : {60.0f, 150.0f, 260.0f}) {
         SCOPED_TRACE(z);
         ASSERT_TRUE(race.Until([&] {
             const game::Player* p = race.player();
-            if (race.hud->isStartFlipProgress) sawBars = true;
-            if (sawBars && !race.hud->isStartFlipProgress && race.hud->flipSlider01.alpha < 1)
-                sawFade = true;
+            watchBars();
             return p && p->transform().position().z > z;
         }));
         const float shown = race.hud->levelProgress.value;
@@ -89,6 +92,13 @@ TEST(HudRace, TheHudFollowsTheRaceFromTheFirstPress) {
         }
     }
     EXPECT_TRUE(sawBars) << "no jump filled the flip bars by z 260";
+    // Where the first ramps stand depends on the course the level's dice built (the
+    // field's start draws come first): the jump seen by z 260 may land after it.
+    race.Until([&] {
+        watchBars();
+        const game::Player* p = race.player();
+        return sawFade || !p || p->transform().position().z > 0.9f * length;
+    });
     EXPECT_TRUE(sawFade) << "no landing faded them";
 }
 

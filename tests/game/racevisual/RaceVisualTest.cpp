@@ -133,6 +133,8 @@ TEST(RaceVisual, TheRiderMidFlipOverABigAir) {
         ASSERT_TRUE(race.booted);
         race.Seconds(0.5f);
         race.Drive(11);
+        // Only the picture's moment is drawn: a software-drawn field of robots is slow.
+        race.app().SetDrawing(false);
         Player* p = nullptr;
         // Well into a spin: the body more than a quarter turn past level, high in the air.
         const bool flipping = race.Until(
@@ -143,6 +145,9 @@ TEST(RaceVisual, TheRiderMidFlipOverABigAir) {
             },
             90);
         ASSERT_TRUE(flipping) << "no flip in the race";
+        race.app().SetDrawing(true);
+        race.Frames(1);
+        ASSERT_FALSE(p->IsAnyPointGrounded()) << "landed in the frame drawn";
         const Picture picture = Save(race, std::string("rider_mid_flip_") + view.name + ".png");
         ExpectRiderInTheRace(picture, *p, "mid-flip");
     }
@@ -163,6 +168,7 @@ TEST(RaceVisual, TheRiderTumblesInItsRagdollAfterASteepLanding) {
     race.Seconds(0.5f);
     race.ForceSteepLanding();
     race.Drive(21);
+    race.app().SetDrawing(false);
     Player* p = nullptr;
     ASSERT_TRUE(race.Until(
         [&] {
@@ -175,6 +181,8 @@ TEST(RaceVisual, TheRiderTumblesInItsRagdollAfterASteepLanding) {
     race.StopDriving();
     // A moment into the tumble, the body thrown forward and twisted.
     race.Seconds(0.4f);
+    race.app().SetDrawing(true);
+    race.Frames(1);
     ASSERT_NE(p->personEntityStr.Get(), nullptr);
     EXPECT_TRUE(p->personEntityStr.Get()->isRagdoll);
     const Picture picture = Save(race, "rider_ragdoll.png");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,21 @@ TEST(Scenario, ABonusLevelLaysOnlyItsFourBonusPieces) {
     }
 }
 
+// The world's objects outside every copy the pool holds or the course shows (each
+// copy with all its children).
+size_t ObjectsBesidesThePool(engine::World& world, SceneGenerateManager& course,
+                             SceneResourcePool& pool) {
+    const std::function<size_t(const engine::Transform&)> count = [&](const engine::Transform& t) {
+        size_t n = 1;
+        for (const engine::Transform* child : t.children()) n += count(*child);
+        return n;
+    };
+    size_t inPool = 0;
+    for (const engine::GameObject* copy : TakeCensus(course, pool).objects)
+        inPool += count(copy->transform());
+    return world.ObjectCount() - inPool;
+}
+
 TEST(Scenario, EndlessStreamsAheadOfTheMovingCameraAndHandsBackWhatIsBehind) {
     GameHarness game(SavesAtLevel("endless-course", 3));
     game.Seconds(kStartSeconds);
@@ -252,8 +268,7 @@ TEST(Scenario, EndlessStreamsAheadOfTheMovingCameraAndHandsBackWhatIsBehind) {
     game.Seconds(0.2f);
 
     const engine::Vec3 start = camera->transform().position();
-    const size_t startObjects = world.ObjectCount();
-    size_t warmObjects = 0, mostParts = 0;
+    size_t warmOther = 0, mostParts = 0;
     for (float z = 0; z <= 3200; z += 4) {
         camera->transform().SetPosition(engine::Vec3(start.x, start.y, z));
         game.Frames(1);
@@ -265,7 +280,7 @@ TEST(Scenario, EndlessStreamsAheadOfTheMovingCameraAndHandsBackWhatIsBehind) {
         for (size_t i = 1; i < parts.size(); ++i)
             EXPECT_NEAR(parts[i].posZ - parts[i - 1].posZ, 50.4f, kEps);
         mostParts = std::max(mostParts, parts.size());
-        if (z == 1200) warmObjects = world.ObjectCount();
+        if (z == 1200) warmOther = ObjectsBesidesThePool(world, course, pool);
     }
     // At most five parts (200 units) are ever out, and the pool keeps no more copies of
     // a piece than could be out at once.
@@ -276,12 +291,12 @@ TEST(Scenario, EndlessStreamsAheadOfTheMovingCameraAndHandsBackWhatIsBehind) {
         if (key.rfind("item ", 0) == 0) continue;
         EXPECT_LE(copies, mostParts) << key;
     }
-    // New copies are made only while a piece is out more often than ever before, so the
-    // growth dies down; a part not handed back would keep it going at a steady rate.
-    const size_t endObjects = world.ObjectCount();
-    EXPECT_LT(endObjects - warmObjects, (warmObjects - startObjects) / 2)
-        << startObjects << " objects at the start, " << warmObjects << " at 1200, " << endObjects
-        << " at 3200";
+    // Every copy made is either free in the pool or on the course: a part not handed back
+    // would leave both and keep the world's other objects growing. How many copies the
+    // pool makes in all is the course's to say (a piece first drawn late is made late);
+    // the bound per piece above keeps that finite.
+    EXPECT_LE(ObjectsBesidesThePool(world, course, pool), warmOther)
+        << "objects outside the pool and the course grew after z 1200";
 }
 
 // Per key, the copies (free and on the course) are what they were, unless the new

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the robot riders, their manager, the ranking and the rank labels.
+void RegisterRobotComponents();
+
+}  // namespace game
