@@ -18,7 +18,9 @@
 #include "game/GameHarness.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/foundation/ConstantVar.h"
+#include "game/riders/Player.h"
 #include "game/run/LevelManager.h"
+#include "game/run/PlayerManager.h"
 #include "game/screens/UIManager.h"
 
 namespace testing_results {
@@ -81,6 +83,13 @@ struct ResultsGame {
             harness.app->Frame();
         }
         return true;
+    }
+    // The rank a won race leaves the player with. Before a race the ranking counts the
+    // robots still to come as ahead, so a screen test that starts from a win says so.
+    void LeadTheField() {
+        game::Player* player = game::PlayerManager::Instance()->player.Get();
+        ASSERT_NE(player, nullptr);
+        player->currRealRank = 1;
     }
     UIManager* ui() const { return UIManager::Instance(); }
     game::BaseUI* Top() const { return ui()->TopUI(); }

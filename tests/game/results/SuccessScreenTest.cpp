@@ -11,6 +11,7 @@ using namespace testing_results;
 
 struct Success : testing::Test {
     void Open(ResultsGame& g, float runCoins) {
+        g.LeadTheField();
         g.wallet()->AddGameCoinCount(runCoins);
         g.ui()->OpenUI(UIType::successUI);
         s = g.Screen<game::SuccessUI>(UIType::successUI);
