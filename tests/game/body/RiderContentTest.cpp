@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BodyFixture.h"
+#include "GeneratedContent.h"
 #include "RiderGen.h"
 #include "engine/anim/AnimatorController.h"
 
@@ -34,18 +35,8 @@ TEST(RiderRegeneration, CommittedContentIsWhatTheDescriptionMakes) {
     } catch (const std::exception& e) {
         FAIL() << "the description does not generate: " << e.what();
     }
-    int differing = 0;
-    for (const auto& [path, text] : output.files)
-        if (!fs::exists(content / path) || Read(content / path) != text)
-            if (++differing <= 10)
-                ADD_FAILURE() << path << " differs (cmake --build build --target rider_content)";
-    EXPECT_EQ(differing, 0);
-    for (const std::string& owned : ridergen::OwnedFolders())
-        for (const auto& e : fs::recursive_directory_iterator(content / owned))
-            if (e.is_regular_file()) {
-                std::string rel = fs::relative(e.path(), content).generic_string();
-                EXPECT_TRUE(output.files.count(rel)) << rel << " is not made by the generator";
-            }
+    testing_content::ExpectCommittedIsGenerated(output.files, content, ridergen::OwnedFolders(),
+                                                "rider_content");
 }
 
 TEST(RiderRegeneration, ABrokenDescriptionIsRefusedWithItsReason) {

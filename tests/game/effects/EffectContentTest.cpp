@@ -10,6 +10,7 @@
 
 #include "EffectsFixture.h"
 #include "FxGen.h"
+#include "GeneratedContent.h"
 
 namespace effects_test {
 namespace {
@@ -33,15 +34,8 @@ TEST(EffectRegeneration, CommittedTemplatesAreWhatTheDescriptionsMake) {
         FAIL() << "the descriptions do not generate: " << e.what();
     }
     EXPECT_GE(output.files.size(), 9u);
-    for (const auto& [path, text] : output.files)
-        EXPECT_TRUE(fs::exists(content / path) && Read(content / path) == text)
-            << path << " differs (cmake --build build --target effect_content)";
-    for (const std::string& owned : fxgen::OwnedFolders())
-        for (const auto& e : fs::recursive_directory_iterator(content / owned))
-            if (e.is_regular_file()) {
-                std::string rel = fs::relative(e.path(), content).generic_string();
-                EXPECT_TRUE(output.files.count(rel)) << rel << " is not made by the generator";
-            }
+    testing_content::ExpectCommittedIsGenerated(output.files, content, fxgen::OwnedFolders(),
+                                                "effect_content");
 }
 
 TEST(EffectRegeneration, ABrokenDescriptionIsRefusedWithItsReason) {
